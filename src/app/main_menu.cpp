@@ -1,0 +1,65 @@
+#include "app/main_menu.h"
+
+#include <array>
+
+#include "screens/screens.h"
+
+namespace chvox {
+namespace {
+
+struct MenuEntry {
+  uint8_t key;
+  void (*screen)(State&);
+};
+
+constexpr std::array kEntries{
+    MenuEntry{'1', GeneralOptionsScreen},
+    MenuEntry{'2', StringSettingsScreen},
+    MenuEntry{'3', TextColorScreen},
+    MenuEntry{'4', BackColorScreen},
+};
+
+constexpr std::array kMenuLines{
+    std::string_view{"  1) General options config \r\n"},
+    std::string_view{"  2) String config \r\n"},
+    std::string_view{"  3) Textcolor config \r\n"},
+    std::string_view{"  4) Backgroundcolor config \r\n"},
+    std::string_view{"\r\n"},
+    std::string_view{"   [ESC] exits and saves \r\n"},
+};
+
+void DrawMenu(Console& console) {
+  console.ClearScreen();
+  ColorWrite(console, 13, " Configuration program for ");
+  ColorWrite(console, 14, "Chronivox 2.00\r\n");
+  ColorWrite(console, 13, " A utility from ");
+  ColorWrite(console, 14, "KLV Software\r\n");
+  console.SetTextColor(7);
+  console.WriteText("\r\n\r\n");
+  for (std::string_view line : kMenuLines) console.WriteText(line);
+}
+
+}  // namespace
+
+void MainMenu(State& state) {
+  Console& console = state.console;
+  DrawMenu(console);
+  const uint16_t savedRow = console.CursorRow();
+  ScreenCells snapshot;
+  console.ReadScreenCells(snapshot);
+  do {
+    // The 0 of an extended key means nothing here; its scan code is read in
+    // the next pass as a key of its own.
+    state.lastKey = console.ReadKeyCode();
+    for (const MenuEntry& entry : kEntries) {
+      if (state.lastKey != entry.key) continue;
+      entry.screen(state);
+      state.lastKey = 0;
+      console.WriteScreenCells(snapshot);
+      console.MoveCursor(1, savedRow);
+      break;
+    }
+  } while (state.lastKey != 27);
+}
+
+}  // namespace chvox

@@ -1,0 +1,10 @@
+#pragma once
+#include "screens/state.h"
+
+namespace chvox {
+
+// Draws the menu once, then runs the screen of each key "1" to "4" and repaints
+// the menu from its snapshot, until Escape.
+void MainMenu(State& state);
+
+}  // namespace chvox

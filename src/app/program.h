@@ -1,0 +1,11 @@
+#pragma once
+#include "screens/state.h"
+#include "settings/file_system.h"
+
+namespace chvox {
+
+// One run: load, menu, save, farewell. Returns the exit status; fatal errors
+// and Ctrl-Break leave as a ProgramExit.
+int RunProgram(State& state, FileSystem& files);
+
+}  // namespace chvox

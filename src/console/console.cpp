@@ -1,0 +1,106 @@
+#include "console/console.h"
+
+#include <algorithm>
+
+namespace chvox {
+
+void Console::ClearScreen() {
+  cells_.fill(Cell{' ', attr_});
+  column_ = 1;
+  row_ = 1;
+}
+
+void Console::MoveCursor(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  column_ = static_cast<uint8_t>(column);
+  row_ = static_cast<uint8_t>(row);
+}
+
+void Console::SetTextColor(uint8_t colour) {
+  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+}
+
+void Console::SetBackColor(uint8_t colour) {
+  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void Console::RestoreStartAttribute() { attr_ = kStartAttribute & 0x7F; }
+
+void Console::LineFeed() {
+  if (row_ < kRows) {
+    ++row_;
+    return;
+  }
+  std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
+}
+
+void Console::WriteGlyph(uint8_t ch) {
+  cells_[static_cast<size_t>((row_ - 1) * kColumns + column_ - 1)] = Cell{ch, attr_};
+  if (column_ < kColumns) {
+    ++column_;
+    return;
+  }
+  column_ = 1;
+  LineFeed();
+}
+
+void Console::WriteText(std::string_view text) {
+  for (char c : text) {
+    const auto ch = static_cast<uint8_t>(c);
+    switch (ch) {
+      case 13: column_ = 1; break;
+      case 10: LineFeed(); break;
+      case 8:
+        if (column_ > 1) --column_;
+        break;
+      case 7: device_.Bell(); break;
+      default: WriteGlyph(ch);
+    }
+  }
+}
+
+bool Console::KeyWaiting() { return pendingScan_.has_value() || device_.KeyPending(); }
+
+uint8_t Console::ReadKeyCode() {
+  if (pendingScan_) {
+    const uint8_t scan = *pendingScan_;
+    pendingScan_.reset();
+    return scan;
+  }
+  // The picture reaches the device once per wait, not once per key of a burst.
+  if (!device_.KeyPending()) device_.Present(CurrentFrame());
+  const Key key = device_.ReadKey();
+  if (key.code == 0) pendingScan_ = key.scan;
+  return key.code;
+}
+
+void Console::Pause(uint16_t milliseconds) {
+  device_.Present(CurrentFrame());
+  device_.Pause(milliseconds);
+}
+
+void Console::ReadScreenCells(ScreenCells& buffer) const {
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    buffer[2 * i] = cells_[i].ch;
+    buffer[2 * i + 1] = cells_[i].attr;
+  }
+}
+
+void Console::WriteScreenCells(const ScreenCells& buffer) {
+  for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = Cell{buffer[2 * i], buffer[2 * i + 1]};
+}
+
+void ColorWrite(Console& console, uint8_t colour, std::string_view text) {
+  console.SetTextColor(colour);
+  console.SetBackColor(0);
+  console.WriteText(text);
+}
+
+void Beep(Console& console) {
+  console.ToneOn(1000);
+  console.Pause(200);
+  console.ToneOff();
+}
+
+}  // namespace chvox

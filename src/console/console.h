@@ -1,0 +1,62 @@
+#pragma once
+// The DOS-style 80 x 25 text console: an in-memory cell buffer with the text
+// semantics of a DOS console, over a Device that shows it and supplies keys.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console/device.h"
+
+namespace chvox {
+
+using ScreenCells = std::array<uint8_t, kCellBytes>;
+
+class Console {
+ public:
+  explicit Console(Device& device) : device_(device) {}
+
+  void ClearScreen();
+  void MoveCursor(int column, int row);
+  uint8_t CursorRow() const { return row_; }
+  uint8_t CursorColumn() const { return column_; }
+  void SetTextColor(uint8_t colour);
+  void SetBackColor(uint8_t colour);
+  void RestoreStartAttribute();
+  void WriteText(std::string_view text);
+
+  bool KeyWaiting();
+  uint8_t ReadKeyCode();
+
+  void ToneOn(uint16_t hertz) { device_.ToneOn(hertz); }
+  void ToneOff() { device_.ToneOff(); }
+  void Pause(uint16_t milliseconds);
+  Date TodayDate() { return device_.Today(); }
+
+  void ReadScreenCells(ScreenCells& buffer) const;
+  void WriteScreenCells(const ScreenCells& buffer);
+
+  uint8_t Attribute() const { return attr_; }
+  const Cells& CellsView() const { return cells_; }
+  const Cell& At(int column, int row) const { return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)]; }
+  Frame CurrentFrame() const { return Frame{cells_, column_, row_}; }
+
+ private:
+  void LineFeed();
+  void WriteGlyph(uint8_t ch);
+
+  Device& device_;
+  Cells cells_{};
+  uint8_t column_ = 1;
+  uint8_t row_ = 1;
+  // A terminal starts light grey on black; that is the attribute found at the cursor.
+  static constexpr uint8_t kStartAttribute = 0x07;
+  uint8_t attr_ = kStartAttribute;
+  std::optional<uint8_t> pendingScan_;
+};
+
+// The shared helpers every screen draws with.
+void ColorWrite(Console& console, uint8_t colour, std::string_view text);
+void Beep(Console& console);
+
+}  // namespace chvox

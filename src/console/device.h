@@ -1,0 +1,59 @@
+#pragma once
+// The seam between the console and the outside world: a real terminal or a
+// scripted device in tests. The console owns the picture; a device only shows it.
+#include <array>
+#include <cstdint>
+
+namespace chvox {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr int kCellBytes = kColumns * kRows * 2;
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+using Cells = std::array<Cell, kColumns * kRows>;
+
+// What a device shows: the cells and where the cursor stands (1-based).
+struct Frame {
+  const Cells& cells;
+  uint8_t column;
+  uint8_t row;
+};
+
+// A key as the keyboard reports it: an ordinary code, or 0 and a scan code.
+struct Key {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+  bool operator==(const Key&) const = default;
+};
+
+struct Date {
+  uint16_t year = 0;
+  uint16_t month = 0;
+  uint16_t day = 0;
+  uint16_t weekday = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  // True when a key can be read without waiting.
+  virtual bool KeyPending() = 0;
+  // Blocks until a key arrives.
+  virtual Key ReadKey() = 0;
+  // Brings the picture up to date; called before every wait.
+  virtual void Present(const Frame& frame) = 0;
+  virtual void ToneOn(uint16_t hertz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void Pause(uint16_t milliseconds) = 0;
+  // The short beep of character 7.
+  virtual void Bell() = 0;
+  virtual Date Today() = 0;
+};
+
+}  // namespace chvox
