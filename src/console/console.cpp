@@ -20,9 +20,7 @@ void Console::SetTextColor(uint8_t colour) {
   attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
 }
 
-void Console::SetBackColor(uint8_t colour) {
-  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4));
-}
+void Console::SetBackColor(uint8_t colour) { attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4)); }
 
 void Console::RestoreStartAttribute() { attr_ = kStartAttribute & 0x7F; }
 
@@ -49,13 +47,20 @@ void Console::WriteText(std::string_view text) {
   for (char c : text) {
     const auto ch = static_cast<uint8_t>(c);
     switch (ch) {
-      case 13: column_ = 1; break;
-      case 10: LineFeed(); break;
+      case 13:
+        column_ = 1;
+        break;
+      case 10:
+        LineFeed();
+        break;
       case 8:
         if (column_ > 1) --column_;
         break;
-      case 7: device_.Bell(); break;
-      default: WriteGlyph(ch);
+      case 7:
+        device_.Bell();
+        break;
+      default:
+        WriteGlyph(ch);
     }
   }
 }

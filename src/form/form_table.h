@@ -8,10 +8,10 @@
 namespace chvox {
 
 struct FormSlot {
-  uint8_t row = 0;      // screen row of the value (of the prompt on the colour screens)
-  int16_t maxLen = 0;   // length limit of the value
-  std::string value;    // up to 255 characters
-  std::string prompt;   // up to 255 characters
+  uint8_t row = 0;     // screen row of the value (of the prompt on the colour screens)
+  int16_t maxLen = 0;  // length limit of the value
+  std::string value;   // up to 255 characters
+  std::string prompt;  // up to 255 characters
 };
 
 struct FormTable {

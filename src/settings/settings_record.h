@@ -12,8 +12,8 @@ using RecordBytes = std::array<uint8_t, kRecordSize>;
 
 // Texts hold code page 437 bytes; each fits its field's capacity when encoded.
 struct SettingsRecord {
-  std::string outputPath;       // capacity 66
-  std::string separator;        // capacity 79
+  std::string outputPath;  // capacity 66
+  std::string separator;   // capacity 79
   int16_t fgContinue = 0;
   int16_t fgText = 0;
   int16_t fgHeading = 0;
@@ -34,7 +34,7 @@ struct SettingsRecord {
   uint8_t useHostMorePrompt = 0;  // 0 No, any other byte Yes (kept as stored)
   uint8_t disableStopKey = 0;
   uint16_t bulletinsBeforeStop = 0;
-  std::string ansiCodeChar;     // capacity 1
+  std::string ansiCodeChar;  // capacity 1
 
   bool operator==(const SettingsRecord&) const = default;
 };
