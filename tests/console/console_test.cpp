@@ -1,0 +1,222 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/scripted_device.h"
+#include "support/screen_text.h"
+
+namespace chvox {
+namespace {
+
+using test::AttrAt;
+using test::TrimmedRow;
+
+struct WriteCase {
+  const char* name;
+  int startColumn, startRow;
+  std::string text;
+  int column, row;         // cursor afterwards
+  std::string row1, row2;  // trimmed text of the start row and the one below
+};
+
+class WriteTextTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteTextTest, MovesTheCursorAndLeavesTheGlyphs) {
+  const WriteCase& c = GetParam();
+  ScriptedDevice device;
+  Console console(device);
+  console.ClearScreen();
+  console.MoveCursor(c.startColumn, c.startRow);
+  console.WriteText(c.text);
+  EXPECT_EQ(console.CursorColumn(), c.column);
+  EXPECT_EQ(console.CursorRow(), c.row);
+  EXPECT_EQ(TrimmedRow(console, c.startRow), c.row1);
+  if (c.startRow < kRows) EXPECT_EQ(TrimmedRow(console, c.startRow + 1), c.row2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, WriteTextTest,
+    testing::Values(WriteCase{"Plain", 1, 1, "abc", 4, 1, "abc", ""},
+                    WriteCase{"CarriageReturn", 5, 2, "ab\rX", 2, 2, "    Xb", ""},
+                    WriteCase{"LineFeedKeepsColumn", 3, 2, "a\nb", 5, 3, "  a", "   b"},
+                    WriteCase{"BackspaceErasesNothing", 1, 1, "ab\bX", 3, 1, "aX", ""},
+                    WriteCase{"BackspaceStopsAtColumnOne", 1, 1, "\b\bA", 2, 1, "A", ""},
+                    WriteCase{"BellWritesNothing", 1, 1, "a\ab", 3, 1, "ab", ""},
+                    WriteCase{"WrapAfterColumn80", 79, 1, "xyz", 2, 2, std::string(78, ' ') + "xy", "z"},
+                    WriteCase{"Column80MovesOnAtOnce", 80, 4, "q", 1, 5, std::string(79, ' ') + "q", ""},
+                    WriteCase{"ControlGlyphsShow", 1, 1, std::string("\x1b\x01\x9b", 3), 4, 1,
+                              std::string("\x1b\x01\x9b", 3), ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ConsoleTest, MovingDownFromRow25ScrollsWithABlankRowInTheCurrentAttribute) {
+  ScriptedDevice device;
+  Console console(device);
+  console.ClearScreen();
+  console.WriteText("top");
+  console.MoveCursor(1, 25);
+  console.WriteText("bottom");
+  console.SetTextColor(14);
+  console.SetBackColor(1);
+  console.WriteText("\r\n");
+  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(TrimmedRow(console, 24), "bottom");
+  EXPECT_EQ(TrimmedRow(console, 1), "");
+  EXPECT_EQ(AttrAt(console, 1, 25), 0x1E);
+  EXPECT_EQ(AttrAt(console, 80, 25), 0x1E);
+}
+
+TEST(ConsoleTest, WritingTheBottomRightCellScrolls) {
+  ScriptedDevice device;
+  Console console(device);
+  console.ClearScreen();
+  console.WriteText("first");
+  console.MoveCursor(80, 25);
+  console.WriteText("Z");
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(console.At(80, 24).ch, 'Z');
+  EXPECT_EQ(TrimmedRow(console, 25), "");
+}
+
+TEST(ConsoleTest, BellRingsTheDeviceOncePerCode7) {
+  ScriptedDevice device;
+  Console console(device);
+  console.WriteText("\a\a");
+  ASSERT_EQ(device.Events().size(), 2u);
+  EXPECT_EQ(device.Events()[0].kind, ScriptedDevice::EventKind::Bell);
+}
+
+struct AttrCase {
+  uint8_t startAttr;
+  bool text;  // SetTextColor, else SetBackColor
+  uint8_t colour;
+  uint8_t expected;
+};
+
+TEST(ConsoleTest, ColourRulesOfTheAttributeByte) {
+  const AttrCase cases[] = {
+      {0x07, true, 14, 0x0E}, {0x17, true, 15, 0x1F}, {0x07, true, 16, 0x80},   // 16: black, blinking
+      {0x07, true, 31, 0x8F}, {0x8F, true, 5, 0x05},  {0x07, true, 255, 0x8F},  // -1 as a byte: blinking white
+      {0x07, false, 1, 0x17}, {0x9F, false, 9, 0x9F}, {0x1F, false, 0, 0x0F},   // background keeps low 3 bits
+      {0x8E, false, 7, 0xFE},
+  };
+  for (const AttrCase& c : cases) {
+    ScriptedDevice device;
+    Console console(device);
+    console.SetTextColor(c.startAttr & 0x0F);
+    console.SetBackColor(static_cast<uint8_t>((c.startAttr >> 4) & 7));
+    if (c.startAttr & 0x80) console.SetTextColor(static_cast<uint8_t>((c.startAttr & 0x0F) | 0x10));
+    ASSERT_EQ(console.Attribute(), c.startAttr);
+    if (c.text)
+      console.SetTextColor(c.colour);
+    else
+      console.SetBackColor(c.colour);
+    EXPECT_EQ(console.Attribute(), c.expected) << "start " << int(c.startAttr) << " colour " << int(c.colour);
+  }
+}
+
+TEST(ConsoleTest, RestoreStartAttributeIsLightGreyOnBlackWithoutBlink) {
+  ScriptedDevice device;
+  Console console(device);
+  console.SetTextColor(30);
+  console.SetBackColor(5);
+  console.RestoreStartAttribute();
+  EXPECT_EQ(console.Attribute(), 0x07);
+}
+
+TEST(ConsoleTest, ClearScreenUsesTheCurrentAttributeAndHomesTheCursor) {
+  ScriptedDevice device;
+  Console console(device);
+  console.MoveCursor(40, 12);
+  console.SetBackColor(4);
+  console.ClearScreen();
+  EXPECT_EQ(console.CursorColumn(), 1);
+  EXPECT_EQ(console.CursorRow(), 1);
+  EXPECT_EQ(AttrAt(console, 80, 25), 0x47);
+  EXPECT_EQ(console.At(80, 25).ch, ' ');
+}
+
+TEST(ConsoleTest, MoveCursorOffTheScreenLeavesItUnmoved) {
+  ScriptedDevice device;
+  Console console(device);
+  console.MoveCursor(10, 5);
+  for (auto [column, row] : {std::pair{0, 5}, {81, 5}, {10, 0}, {10, 26}, {-1, -1}}) {
+    console.MoveCursor(column, row);
+    EXPECT_EQ(console.CursorColumn(), 10);
+    EXPECT_EQ(console.CursorRow(), 5);
+  }
+  console.MoveCursor(80, 25);
+  EXPECT_EQ(console.CursorColumn(), 80);
+  EXPECT_EQ(console.CursorRow(), 25);
+}
+
+TEST(ConsoleTest, ScreenCellsAreCharacterThenAttributeRowByRowAndRoundTrip) {
+  ScriptedDevice device;
+  Console console(device);
+  console.ClearScreen();
+  console.MoveCursor(2, 1);
+  ColorWrite(console, 14, "A");
+  console.MoveCursor(1, 2);
+  ColorWrite(console, 9, "B");
+  ScreenCells cells;
+  console.ReadScreenCells(cells);
+  EXPECT_EQ(cells[2], 'A');
+  EXPECT_EQ(cells[3], 0x0E);
+  EXPECT_EQ(cells[160], 'B');
+  EXPECT_EQ(cells[161], 0x09);
+
+  console.MoveCursor(7, 9);
+  console.ClearScreen();
+  console.MoveCursor(30, 20);
+  console.WriteScreenCells(cells);
+  EXPECT_EQ(console.CursorColumn(), 30);
+  EXPECT_EQ(console.CursorRow(), 20);
+  ScreenCells again;
+  console.ReadScreenCells(again);
+  EXPECT_EQ(again, cells);
+}
+
+TEST(ConsoleTest, ExtendedKeyGivesZeroThenItsScanCode) {
+  ScriptedDevice device;
+  device.Press(keys::kUp).Type("a");
+  Console console(device);
+  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.ReadKeyCode(), 0);
+  EXPECT_TRUE(console.KeyWaiting());  // the scan code is still unread
+  EXPECT_EQ(console.ReadKeyCode(), 72);
+  EXPECT_EQ(console.ReadKeyCode(), 'a');
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+TEST(ConsoleTest, PresentsOncePerWaitNotOncePerBufferedKey) {
+  ScriptedDevice device;
+  device.Type("abc");
+  Console console(device);
+  for (int i = 0; i < 3; ++i) console.ReadKeyCode();
+  EXPECT_EQ(device.PresentCount(), 0);  // keys were waiting: nothing to wait for
+  console.ReadKeyCode();                // the script is empty: a real wait
+  EXPECT_EQ(device.PresentCount(), 1);
+}
+
+TEST(ConsoleTest, BeepIsA1000HertzToneFor200Milliseconds) {
+  ScriptedDevice device;
+  Console console(device);
+  Beep(console);
+  using E = ScriptedDevice::EventKind;
+  const std::vector<ScriptedDevice::Event> expected{{E::ToneOn, 1000}, {E::Pause, 200}, {E::ToneOff, 0}};
+  EXPECT_EQ(device.Events(), expected);
+  EXPECT_EQ(device.BeepCount(), 1);
+  EXPECT_EQ(device.PresentCount(), 1);  // the picture is current while the tone sounds
+}
+
+TEST(ConsoleTest, ColorWriteSetsTextColourAndBlackBackground) {
+  ScriptedDevice device;
+  Console console(device);
+  console.SetBackColor(3);
+  ColorWrite(console, 13, "x");
+  EXPECT_EQ(AttrAt(console, 1, 1), 0x0D);
+  EXPECT_EQ(console.Attribute(), 0x0D);
+}
+
+}  // namespace
+}  // namespace chvox
