@@ -42,7 +42,9 @@ TEST(MainMenuTest, DrawsTheBannerAndMenuThenLeavesOnEscape) {
   };
   for (const MenuRow& r : rows) {
     EXPECT_EQ(TrimmedRow(console, r.row), r.text) << "row " << r.row;
-    if (!r.text.empty()) EXPECT_TRUE(RunHasAttr(console, r.row, 1, static_cast<int>(r.text.size()) + 1, r.attr));
+    if (!r.text.empty()) {
+      EXPECT_TRUE(RunHasAttr(console, r.row, 1, static_cast<int>(r.text.size()) + 1, r.attr));
+    }
   }
   EXPECT_EQ(console.CursorColumn(), 1);
   EXPECT_EQ(console.CursorRow(), 11);

@@ -31,7 +31,9 @@ TEST_P(WriteTextTest, MovesTheCursorAndLeavesTheGlyphs) {
   EXPECT_EQ(console.CursorColumn(), c.column);
   EXPECT_EQ(console.CursorRow(), c.row);
   EXPECT_EQ(TrimmedRow(console, c.startRow), c.row1);
-  if (c.startRow < kRows) EXPECT_EQ(TrimmedRow(console, c.startRow + 1), c.row2);
+  if (c.startRow < kRows) {
+    EXPECT_EQ(TrimmedRow(console, c.startRow + 1), c.row2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"Column80MovesOnAtOnce", 80, 4, "q", 1, 5, std::string(79, ' ') + "q", ""},
                     WriteCase{"ControlGlyphsShow", 1, 1, std::string("\x1b\x01\x9b", 3), 4, 1,
                               std::string("\x1b\x01\x9b", 3), ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
 
 TEST(ConsoleTest, MovingDownFromRow25ScrollsWithABlankRowInTheCurrentAttribute) {
   ScriptedDevice device;
