@@ -39,7 +39,7 @@ TEST_P(WriteTextTest, MovesTheCursorAndLeavesTheGlyphs) {
 INSTANTIATE_TEST_SUITE_P(
     Controls, WriteTextTest,
     testing::Values(WriteCase{"Plain", 1, 1, "abc", 4, 1, "abc", ""},
-                    WriteCase{"CarriageReturn", 5, 2, "ab\rX", 2, 2, "    Xb", ""},
+                    WriteCase{"CarriageReturn", 5, 2, "ab\rX", 2, 2, "X   ab", ""},
                     WriteCase{"LineFeedKeepsColumn", 3, 2, "a\nb", 5, 3, "  a", "   b"},
                     WriteCase{"BackspaceErasesNothing", 1, 1, "ab\bX", 3, 1, "aX", ""},
                     WriteCase{"BackspaceStopsAtColumnOne", 1, 1, "\b\bA", 2, 1, "A", ""},
