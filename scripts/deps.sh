@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a build (and, with "test", the test suite) needs,
-# and only those that are missing.
+# Installs the Debian packages a build (with "test", the test suite; with
+# "bench", the test suite and the benchmarks) needs, and only those that are missing.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
-if [[ "${1:-}" == test ]]; then
+if [[ "${1:-}" == test || "${1:-}" == bench ]]; then
   packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev tmux)
+fi
+if [[ "${1:-}" == bench ]]; then
+  packages+=(libbenchmark-dev valgrind)
 fi
 
 missing=()
