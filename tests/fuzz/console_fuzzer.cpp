@@ -1,0 +1,165 @@
+// The console's cell buffer against any sequence of cursor moves, colours and
+// texts: the input is a script of operations, each with its arguments. Writes
+// off the buffer are caught by the address sanitizer; the cursor, attribute and
+// bell are checked against a plain model of the DOS text rules.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+
+#include "console/console.h"
+#include "console/scripted_device.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using namespace chvox;
+
+struct Cursor {
+  int column;
+  int row;
+};
+
+bool IsControl(uint8_t ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+
+// Where the cursor ends after text written from `at`, by the rules the console
+// follows: CR, LF, BS and BEL move as controls, every other byte as a glyph.
+Cursor CursorAfter(Cursor at, std::string_view text) {
+  for (char c : text) {
+    switch (static_cast<uint8_t>(c)) {
+      case 13:
+        at.column = 1;
+        break;
+      case 10:
+        at.row = std::min(at.row + 1, kRows);
+        break;
+      case 8:
+        at.column = std::max(at.column - 1, 1);
+        break;
+      case 7:
+        break;
+      default:
+        if (++at.column > kColumns) {
+          at.column = 1;
+          at.row = std::min(at.row + 1, kRows);
+        }
+    }
+  }
+  return at;
+}
+
+int BellCount(const ScriptedDevice& device) {
+  return static_cast<int>(std::count(device.Events().begin(), device.Events().end(),
+                                     ScriptedDevice::Event{ScriptedDevice::EventKind::Bell, 0}));
+}
+
+Cursor CursorOf(const Console& console) { return Cursor{console.CursorColumn(), console.CursorRow()}; }
+
+void RequireOnScreen(const Console& console) {
+  FUZZ_REQUIRE(console.CursorColumn() >= 1 && console.CursorColumn() <= kColumns);
+  FUZZ_REQUIRE(console.CursorRow() >= 1 && console.CursorRow() <= kRows);
+}
+
+enum class Op : uint8_t { Move, Text, Back, Write, ColorWrite, Clear, Restore, Cells, Snapshot, kMaxValue = Snapshot };
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  ScriptedDevice device;
+  Console console(device);
+  while (input.remaining_bytes() > 0) {
+    const Cursor before = CursorOf(console);
+    const uint8_t attribute = console.Attribute();
+    switch (input.ConsumeEnum<Op>()) {
+      case Op::Move: {
+        // Far beyond the screen as well as on it, negative included.
+        const int column = input.ConsumeIntegral<int16_t>();
+        const int row = input.ConsumeIntegral<int16_t>();
+        console.MoveCursor(column, row);
+        const bool onScreen = column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
+        const Cursor after = CursorOf(console);
+        FUZZ_REQUIRE(onScreen ? after.column == column && after.row == row
+                              : after.column == before.column && after.row == before.row);
+        break;
+      }
+      case Op::Text: {
+        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
+        console.SetTextColor(colour);
+        FUZZ_REQUIRE((console.Attribute() & 0x0F) == (colour & 0x0F));
+        FUZZ_REQUIRE(((console.Attribute() & 0x80) != 0) == (colour > 15));
+        FUZZ_REQUIRE((console.Attribute() & 0x70) == (attribute & 0x70));
+        break;
+      }
+      case Op::Back: {
+        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
+        console.SetBackColor(colour);
+        FUZZ_REQUIRE((console.Attribute() & 0x70) == ((colour & 0x07) << 4));
+        FUZZ_REQUIRE((console.Attribute() & 0x8F) == (attribute & 0x8F));
+        break;
+      }
+      case Op::Write:
+      case Op::ColorWrite: {
+        const bool coloured = input.ConsumeBool();
+        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
+        const std::string text = input.ConsumeRandomLengthString(400);
+        const int bells = BellCount(device);
+        if (coloured) {
+          ColorWrite(console, colour, text);
+        } else {
+          console.WriteText(text);
+        }
+        const Cursor expected = CursorAfter(before, text);
+        const Cursor after = CursorOf(console);
+        FUZZ_REQUIRE(after.column == expected.column && after.row == expected.row);
+        FUZZ_REQUIRE(BellCount(device) - bells == static_cast<int>(std::count(text.begin(), text.end(), '\a')));
+        // The last glyph sits just before the cursor, even after a wrap or a scroll.
+        if (!text.empty() && !IsControl(static_cast<uint8_t>(text.back()))) {
+          const auto last = static_cast<uint8_t>(text.back());
+          const size_t index = static_cast<size_t>((after.row - 1) * kColumns + after.column - 1);
+          FUZZ_REQUIRE(index >= 1 && console.CellsView()[index - 1] == (Cell{last, console.Attribute()}));
+        }
+        break;
+      }
+      case Op::Clear: {
+        console.ClearScreen();
+        FUZZ_REQUIRE(console.CursorColumn() == 1 && console.CursorRow() == 1);
+        for (const Cell& cell : console.CellsView()) FUZZ_REQUIRE(cell == (Cell{' ', attribute}));
+        break;
+      }
+      case Op::Restore:
+        console.RestoreStartAttribute();
+        FUZZ_REQUIRE(console.Attribute() == 0x07);
+        break;
+      case Op::Cells: {
+        // Any 4000 bytes go in and come out unchanged, the cursor unmoved.
+        ScreenCells in{};
+        const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(in.size());
+        std::copy(bytes.begin(), bytes.end(), in.begin());
+        console.WriteScreenCells(in);
+        ScreenCells out{};
+        console.ReadScreenCells(out);
+        FUZZ_REQUIRE(out == in);
+        const Cursor after = CursorOf(console);
+        FUZZ_REQUIRE(after.column == before.column && after.row == before.row);
+        for (size_t i = 0; i < console.CellsView().size(); ++i) {
+          FUZZ_REQUIRE(console.CellsView()[i] == (Cell{in[2 * i], in[2 * i + 1]}));
+        }
+        break;
+      }
+      case Op::Snapshot: {
+        // The menu's snapshot restores the screen exactly as it was taken.
+        const Cells cells = console.CellsView();
+        ScreenCells snapshot{};
+        console.ReadScreenCells(snapshot);
+        console.ClearScreen();
+        console.MoveCursor(before.column, before.row);
+        console.WriteScreenCells(snapshot);
+        FUZZ_REQUIRE(console.CellsView() == cells);
+        break;
+      }
+    }
+    RequireOnScreen(console);
+  }
+  return 0;
+}
