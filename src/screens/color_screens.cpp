@@ -1,0 +1,176 @@
+// The text colour and the background colour screens: one key loop over the
+// colour table, told by a table of what differs between the two screens.
+#include <array>
+#include <string>
+
+#include "form/help_box.h"
+#include "screens/screens.h"
+#include "screens/show_preview.h"
+
+namespace chvox {
+namespace {
+
+using ColorArray = std::array<int16_t, 8>;
+using ColorField = int16_t SettingsRecord::*;
+
+// The settings field of each colour slot 1 to 7. The file keeps the text
+// colours and the backgrounds in different orders, hence two tables.
+constexpr std::array<ColorField, 7> kFgFields{
+    &SettingsRecord::fgText, &SettingsRecord::fgHeading,  &SettingsRecord::fgDate, &SettingsRecord::fgLine,
+    &SettingsRecord::fgBox,  &SettingsRecord::fgContinue, &SettingsRecord::fgMore,
+};
+constexpr std::array<ColorField, 7> kBgFields{
+    &SettingsRecord::bgText, &SettingsRecord::bgHeading,  &SettingsRecord::bgDate, &SettingsRecord::bgLine,
+    &SettingsRecord::bgBox,  &SettingsRecord::bgContinue, &SettingsRecord::bgMore,
+};
+
+struct ColorScreenKind {
+  std::string_view title;
+  std::string_view promptLead;
+  ColorArray ColorTable::*edited;
+  const std::array<ColorField, 7>& fields;
+  int16_t top;          // colours run 0 to top and wrap
+  ColorArray defaults;  // what Alt-D sets; index 0 unused
+};
+
+constexpr ColorScreenKind kTextColors{
+    " Textcolor config...", "Color for the ", &ColorTable::fg, kFgFields, 15, {0, 15, 15, 15, 1, 1, 9, 9},
+};
+constexpr ColorScreenKind kBackColors{
+    " Background color config...", "Background-color for the ", &ColorTable::bg, kBgFields, 7, {0, 0, 0, 0, 0, 0, 0, 0},
+};
+
+constexpr std::array<std::string_view, 5> kPartNames{
+    "bulletin text", "bulletin headings", "dates in bulletins", "lines", "boxes around bulletin headings",
+};
+
+constexpr std::array kHelpRow1{
+    HelpSegment{"Use arrowkeys ", 7}, HelpSegment{"(Up/Down)", 14},        HelpSegment{" to move, and ", 7},
+    HelpSegment{"(Left/Right)", 14},  HelpSegment{" to change color.", 7},
+};
+constexpr std::array kHelpRow2{
+    HelpSegment{"ALT-D", 14},
+    HelpSegment{" restores default settings. ", 7},
+    HelpSegment{"ESC", 14},
+    HelpSegment{" exits.", 7},
+};
+
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanAltD = 32;
+constexpr uint8_t kEscape = 27;
+
+// The messages are quoted whole, however long: a long prompt runs on into
+// the next row.
+std::string Prompt(const ColorScreenKind& kind, const SettingsRecord& settings, int slot) {
+  std::string prompt{kind.promptLead};
+  if (slot <= 5) {
+    prompt += kPartNames[static_cast<size_t>(slot - 1)];
+  } else {
+    prompt += '\'';
+    prompt += slot == 6 ? settings.continueMessage : settings.moreMessage;
+    prompt += "'-message";
+  }
+  return prompt + "\r\n";
+}
+
+void Highlight(State& state, int slot) {
+  Console& console = state.console;
+  console.MoveCursor(1, state.form[slot].row);
+  console.SetTextColor(15);
+  console.SetBackColor(1);
+  console.WriteText(state.form[slot].prompt);
+  console.SetBackColor(0);
+}
+
+void Unhighlight(State& state, int slot) {
+  state.console.MoveCursor(1, state.form[slot].row);
+  ColorWrite(state.console, 7, state.form[slot].prompt);
+}
+
+void MoveHighlight(State& state, int step) {
+  const int from = state.form.currentItem;
+  const int to = (from - 1 + step + 7) % 7 + 1;
+  Unhighlight(state, from);
+  Highlight(state, to);
+  state.form.currentItem = static_cast<uint8_t>(to);
+}
+
+// Left wraps only below 0 and Right only above the top, so a damaged colour
+// outside the range steps towards it one way and wraps at once the other.
+// Counted in int so that the ends of the 16-bit range wrap as well.
+void StepLeft(State& state, const ColorScreenKind& kind) {
+  int16_t& colour = (state.colors.*kind.edited)[state.form.currentItem];
+  const int next = colour - 1;
+  colour = static_cast<int16_t>(next < 0 ? kind.top : next);
+  ShowPreview(state);
+}
+
+void StepRight(State& state, const ColorScreenKind& kind) {
+  int16_t& colour = (state.colors.*kind.edited)[state.form.currentItem];
+  const int next = colour + 1;
+  colour = static_cast<int16_t>(next > kind.top ? 0 : next);
+  ShowPreview(state);
+}
+
+void RunColorScreen(State& state, const ColorScreenKind& kind) {
+  Console& console = state.console;
+  state.form.currentItem = 1;
+  for (int slot = 1; slot <= 7; ++slot) {
+    state.form[slot].row = static_cast<uint8_t>(slot + 2);
+    state.form[slot].prompt = Prompt(kind, state.settings, slot);
+    state.colors.fg[static_cast<size_t>(slot)] = state.settings.*kFgFields[static_cast<size_t>(slot - 1)];
+    state.colors.bg[static_cast<size_t>(slot)] = state.settings.*kBgFields[static_cast<size_t>(slot - 1)];
+  }
+
+  console.SetBackColor(0);
+  console.ClearScreen();
+  ColorWrite(console, 14, kind.title);
+  Highlight(state, 1);
+  for (int slot = 2; slot <= 7; ++slot) Unhighlight(state, slot);
+  ShowPreview(state);
+  HelpBox(console, HelpLine{kHelpRow1, 9}, HelpLine{kHelpRow2, 32});
+
+  do {
+    state.lastKey = console.ReadKeyCode();
+    if (state.lastKey == 0) {
+      state.lastKey = console.ReadKeyCode();
+      switch (state.lastKey) {
+        case kScanDown:
+          MoveHighlight(state, 1);
+          break;
+        case kScanUp:
+          MoveHighlight(state, -1);
+          break;
+        case kScanLeft:
+          StepLeft(state, kind);
+          break;
+        case kScanRight:
+          StepRight(state, kind);
+          break;
+        case kScanAltD:
+          state.colors.*kind.edited = kind.defaults;
+          ShowPreview(state);
+          break;
+        default:
+          break;
+      }
+    }
+    // Tested after the scan code has replaced the 0, so an extended key whose
+    // scan code is 27 leaves as well.
+    if (state.lastKey == kEscape) state.nav.escapeFlag = true;
+  } while (!state.nav.escapeFlag);
+
+  state.nav.escapeFlag = false;
+  for (int slot = 1; slot <= 7; ++slot)
+    state.settings.*kind.fields[static_cast<size_t>(slot - 1)] = (state.colors.*kind.edited)[static_cast<size_t>(slot)];
+}
+
+}  // namespace
+
+void TextColorScreen(State& state) { RunColorScreen(state, kTextColors); }
+void BackColorScreen(State& state) { RunColorScreen(state, kBackColors); }
+
+}  // namespace chvox

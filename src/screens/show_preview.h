@@ -1,0 +1,10 @@
+#pragma once
+#include "screens/state.h"
+
+namespace chvox {
+
+// Paints the sample bulletin in rows 11 to 18 in the colours of the colour
+// table, with today's date and the current continue- and more-messages.
+void ShowPreview(State& state);
+
+}  // namespace chvox
