@@ -81,7 +81,7 @@ struct ColorScreenFixture {
 
   SettingsRecord Run(const ScreenKind& screen, const std::vector<Key>& script) {
     for (const Key& key : script) device.script.Press(key);
-    const SettingsRecord before = state.settings;
+    SettingsRecord before = state.settings;
     screen.run(state);
     return before;
   }
@@ -164,27 +164,26 @@ TEST(ColorScreensTest, LeftAndRightWrapWithinTheRange) {
     const char* name;
     ScreenKind screen;
     int slot;
-    int16_t stored;
+    int16_t stored, expected;
     std::vector<Key> keys;
-    int16_t expected;
   };
   const Case cases[] = {
-      {"text: Left on 0 gives 15", kText, 1, 0, {keys::kLeft}, 15},
-      {"text: Right on 15 gives 0", kText, 2, 15, {keys::kRight}, 0},
-      {"text: Right past 15 keeps counting", kText, 3, 14, Repeat(keys::kRight, 3), 1},
-      {"text: Right on 20 gives 0", kText, 4, 20, {keys::kRight}, 0},
-      {"text: Left on 20 only decrements", kText, 5, 20, {keys::kLeft}, 19},
-      {"text: Left on -3 gives 15", kText, 6, -3, {keys::kLeft}, 15},
-      {"text: Right on -3 only increments", kText, 7, -3, {keys::kRight}, -2},
-      {"text: Left on the lowest int16 gives 15", kText, 1, -32768, {keys::kLeft}, 15},
-      {"text: Right on the highest int16 gives 0", kText, 2, 32767, {keys::kRight}, 0},
-      {"back: Left on 0 gives 7", kBack, 1, 0, {keys::kLeft}, 7},
-      {"back: Right on 7 gives 0", kBack, 2, 7, {keys::kRight}, 0},
-      {"back: Left past 0 keeps counting", kBack, 3, 1, Repeat(keys::kLeft, 3), 6},
-      {"back: Right on 9 gives 0", kBack, 4, 9, {keys::kRight}, 0},
-      {"back: Left on 9 only decrements", kBack, 5, 9, {keys::kLeft}, 8},
-      {"back: Left on -1 gives 7", kBack, 6, -1, {keys::kLeft}, 7},
-      {"back: Right on -5 only increments", kBack, 7, -5, {keys::kRight}, -4},
+      {"text: Left on 0 gives 15", kText, 1, 0, 15, {keys::kLeft}},
+      {"text: Right on 15 gives 0", kText, 2, 15, 0, {keys::kRight}},
+      {"text: Right past 15 keeps counting", kText, 3, 14, 1, Repeat(keys::kRight, 3)},
+      {"text: Right on 20 gives 0", kText, 4, 20, 0, {keys::kRight}},
+      {"text: Left on 20 only decrements", kText, 5, 20, 19, {keys::kLeft}},
+      {"text: Left on -3 gives 15", kText, 6, -3, 15, {keys::kLeft}},
+      {"text: Right on -3 only increments", kText, 7, -3, -2, {keys::kRight}},
+      {"text: Left on the lowest int16 gives 15", kText, 1, -32768, 15, {keys::kLeft}},
+      {"text: Right on the highest int16 gives 0", kText, 2, 32767, 0, {keys::kRight}},
+      {"back: Left on 0 gives 7", kBack, 1, 0, 7, {keys::kLeft}},
+      {"back: Right on 7 gives 0", kBack, 2, 7, 0, {keys::kRight}},
+      {"back: Left past 0 keeps counting", kBack, 3, 1, 6, Repeat(keys::kLeft, 3)},
+      {"back: Right on 9 gives 0", kBack, 4, 9, 0, {keys::kRight}},
+      {"back: Left on 9 only decrements", kBack, 5, 9, 8, {keys::kLeft}},
+      {"back: Left on -1 gives 7", kBack, 6, -1, 7, {keys::kLeft}},
+      {"back: Right on -5 only increments", kBack, 7, -5, -4, {keys::kRight}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
