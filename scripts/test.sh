@@ -16,3 +16,4 @@ run_suite() {
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=ON
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCHVOX_TESTS=ON -DCHVOX_SANITIZE=ON
+bash "$root/scripts/fuzz.sh" 20

@@ -1,12 +1,12 @@
 // The console's cell buffer against any sequence of cursor moves, colours and
-// texts: the input is a script of operations, each with its arguments. Writes
+// texts: the input is a script of operations, an operation byte then its
+// arguments (see seeds.py). Writes
 // off the buffer are caught by the address sanitizer; the cursor, attribute and
 // bell are checked against a plain model of the DOS text rules.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <string>
 
+#include "byte_reader.h"
 #include "console/console.h"
 #include "console/scripted_device.h"
 #include "fuzz_check.h"
@@ -60,22 +60,25 @@ void RequireOnScreen(const Console& console) {
   FUZZ_REQUIRE(console.CursorRow() >= 1 && console.CursorRow() <= kRows);
 }
 
-enum class Op : uint8_t { Move, Text, Back, Write, ColorWrite, Clear, Restore, Cells, Snapshot, kMaxValue = Snapshot };
+enum class Op : uint8_t { Move, Text, Back, Write, ColorWrite, Clear, Restore, Cells, Snapshot };
+constexpr uint8_t kOpCount = static_cast<uint8_t>(Op::Snapshot) + 1;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider input(data, size);
+  fuzz::ByteReader input({data, size});
   ScriptedDevice device;
   Console console(device);
-  while (input.remaining_bytes() > 0) {
+  // A bound on the operations keeps each input fast; each text fills up to three rows.
+  for (int ops = 0; ops < 256 && !input.Empty(); ++ops) {
     const Cursor before = CursorOf(console);
     const uint8_t attribute = console.Attribute();
-    switch (input.ConsumeEnum<Op>()) {
+    const auto op = static_cast<Op>(input.Byte() % kOpCount);
+    switch (op) {
       case Op::Move: {
         // Far beyond the screen as well as on it, negative included.
-        const int column = input.ConsumeIntegral<int16_t>();
-        const int row = input.ConsumeIntegral<int16_t>();
+        const int column = input.Word();
+        const int row = input.Word();
         console.MoveCursor(column, row);
         const bool onScreen = column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
         const Cursor after = CursorOf(console);
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case Op::Text: {
-        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
+        const uint8_t colour = input.Byte();
         console.SetTextColor(colour);
         FUZZ_REQUIRE((console.Attribute() & 0x0F) == (colour & 0x0F));
         FUZZ_REQUIRE(((console.Attribute() & 0x80) != 0) == (colour > 15));
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case Op::Back: {
-        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
+        const uint8_t colour = input.Byte();
         console.SetBackColor(colour);
         FUZZ_REQUIRE((console.Attribute() & 0x70) == ((colour & 0x07) << 4));
         FUZZ_REQUIRE((console.Attribute() & 0x8F) == (attribute & 0x8F));
@@ -100,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case Op::Write:
       case Op::ColorWrite: {
-        const bool coloured = input.ConsumeBool();
-        const uint8_t colour = input.ConsumeIntegral<uint8_t>();
-        const std::string text = input.ConsumeRandomLengthString(400);
+        const bool coloured = op == Op::ColorWrite;
+        const uint8_t colour = coloured ? input.Byte() : 0;
+        const std::string text = input.Text();
         const int bells = BellCount(device);
         if (coloured) {
           ColorWrite(console, colour, text);
@@ -134,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case Op::Cells: {
         // Any 4000 bytes go in and come out unchanged, the cursor unmoved.
         ScreenCells in{};
-        const std::vector<uint8_t> bytes = input.ConsumeBytes<uint8_t>(in.size());
+        const auto bytes = input.Bytes(in.size());
         std::copy(bytes.begin(), bytes.end(), in.begin());
         console.WriteScreenCells(in);
         ScreenCells out{};

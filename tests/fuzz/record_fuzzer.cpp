@@ -1,11 +1,11 @@
 // The settings codec against any file content: the first 343 bytes of the input
 // are the record as read from disk (short inputs padded with zeros); any bytes
-// beyond it become over-long texts that the encoder must cut to their fields.
-#include <fuzzer/FuzzedDataProvider.h>
-
+// beyond it become five texts of up to 255 bytes (each a length byte, then the
+// bytes) that the encoder must cut to their fields.
 #include <algorithm>
 #include <array>
 
+#include "byte_reader.h"
 #include "fuzz_check.h"
 #include "settings/settings_record.h"
 
@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(EncodeRecord(DecodeRecord(written)) == written);
 
   // Texts of any length: the file keeps the first capacity bytes of each.
-  FuzzedDataProvider rest(data + recordBytes, size - recordBytes);
-  if (rest.remaining_bytes() == 0) return 0;
+  fuzz::ByteReader rest({data + recordBytes, size - recordBytes});
+  if (rest.Empty()) return 0;
   SettingsRecord edited = record;
-  for (const TextLayout& t : kTexts) edited.*t.member = rest.ConsumeRandomLengthString(300);
+  for (const TextLayout& t : kTexts) edited.*t.member = rest.Text();
   SettingsRecord expected = edited;
   for (const TextLayout& t : kTexts) (expected.*t.member).resize(std::min((edited.*t.member).size(), t.capacity));
   const RecordBytes cut = EncodeRecord(edited);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a
+# bounded time (first argument, seconds per target, default 20) on a scratch copy
+# of its seed corpus, so the committed seeds stay as they are. Fails on any
+# crash, sanitizer report, failed property, timeout or memory blow-up; the input
+# that did it is kept under build-fuzz/crashes/.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-20}
+dir=$root/build-fuzz
+bash "$root/scripts/deps.sh" test
+
+targets=()
+for corpus in "$root"/tests/fuzz/corpus/*/; do
+  targets+=("$(basename "$corpus")")
+done
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHVOX_TESTS=ON >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$dir/crashes"
+failed=()
+for name in "${targets[@]}"; do
+  cp -r "$root/tests/fuzz/corpus/$name" "$scratch/$name"
+  echo "fuzz_$name: ${seconds}s from $(find "$scratch/$name" -type f | wc -l) seeds"
+  if ! "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$dir/crashes/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    tail -n 60 "$scratch/$name.log" >&2
+    failed+=("$name")
+  fi
+  grep -E 'DONE|stat::number_of_executed_units' "$scratch/$name.log" || true
+done
+
+if ((${#failed[@]} > 0)); then
+  echo "fuzzing found faults in: ${failed[*]} (inputs in $dir/crashes/)" >&2
+  exit 1
+fi

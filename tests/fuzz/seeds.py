@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus under corpus/<target>/: a few inputs that each reach
+one kind of behaviour, in the layout the matching *_fuzzer.cpp reads."""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def write(target, name, data):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(bytes(data))
+
+
+# record: the 343 bytes of CHVOX.CFG as the program stores it.
+TEXTS = [(0, b"C:\\SBBS\\TEXT\\"), (67, b"/***/"), (175, b"Press ENTER to continue ..."),
+         (255, b"Press ENTER for more ..."), (341, b"%")]
+FIRST_RUN = [7, 13, 15, 9, 7, 9, 7]
+RECOVERY = [9, 11, 13, 1, 14, 1, 9]
+
+
+def record(colours, texts=TEXTS, length=None):
+    b = bytearray(343)
+    for offset, text in texts:
+        b[offset] = len(text) if length is None else length
+        b[offset + 1:offset + 1 + len(text)] = text
+    for i, colour in enumerate(colours):
+        struct.pack_into("<h", b, 147 + 2 * i, colour)
+    struct.pack_into("<H", b, 335, 24)
+    return b
+
+
+def damaged():
+    controls = b"\x1b[2J\x07\x08\r\x9b" * 12
+    capacities = [66, 79, 79, 79, 1]
+    texts = [(offset, controls[:cap]) for (offset, _), cap in zip(TEXTS, capacities)]
+    b = record([-1, 32767, -32768, 255, 16, 256, -2], texts, length=255)
+    b[337], b[338] = 0xFF, 2
+    struct.pack_into("<HH", b, 335, 65535, 0)
+    struct.pack_into("<H", b, 339, 65535)
+    return b
+
+
+write("record", "first_run_defaults", record(FIRST_RUN))
+write("record", "recovery_defaults", record(RECOVERY))
+write("record", "damaged_lengths_and_controls", damaged())
+write("record", "short_file", record(FIRST_RUN)[:100])
+# After the record: five length-prefixed texts, all longer than their fields.
+write("record", "overlong_texts",
+      record(FIRST_RUN) + b"".join(bytes([n]) + b"x" * n for n in (67, 80, 200, 255, 2)))
+
+# console: operations, each an operation byte and its arguments.
+MOVE, TEXT, BACK, WRITE, COLORWRITE, CLEAR, RESTORE, CELLS, SNAPSHOT = range(9)
+
+
+def move(column, row):
+    return bytes([MOVE]) + struct.pack("<hh", column, row)
+
+
+def text(s):
+    return bytes([WRITE, len(s)]) + s
+
+
+def colour_text(colour, s):
+    return bytes([COLORWRITE, colour, len(s)]) + s
+
+
+write("console", "fill_and_scroll",
+      bytes([TEXT, 14, BACK, 1]) + move(1, 24) + text(b"A" * 200) + text(b"B" * 200) + text(b"C" * 255))
+write("console", "controls_at_the_edges",
+      move(80, 25) + text(b"x\r\n\x08\x07\x1b\x9b\x00") + move(1, 1) + text(b"\x08\x08\r\r\n") +
+      move(80, 1) + colour_text(13, b"wrap\n\r\x07"))
+write("console", "moves_off_the_screen",
+      move(0, 0) + move(81, 1) + move(1, 26) + move(-32768, 32767) + move(80, 25) + move(-1, 1))
+write("console", "blink_and_restore",
+      bytes([TEXT, 200, BACK, 255, CLEAR]) + colour_text(255, b"blink") + bytes([RESTORE]) + text(b"grey"))
+write("console", "cells_round_trip",
+      bytes([CELLS]) + bytes((i * 7) & 0xFF for i in range(4000)) + bytes([SNAPSHOT]) + move(40, 12) +
+      text(b"over the snapshot") + bytes([SNAPSHOT]))
