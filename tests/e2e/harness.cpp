@@ -1,0 +1,404 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+extern char** environ;
+
+namespace chvox::e2e {
+namespace {
+
+[[noreturn]] void Fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// The environment the program starts with: ours, with the terminal's own
+// variables replaced and the size variables removed (they would override the
+// real window size).
+std::vector<std::string> ChildEnvironment(const LaunchOptions& options) {
+  static constexpr std::array kReplaced{"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS="};
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text{*entry};
+    const bool replaced = std::any_of(kReplaced.begin(), kReplaced.end(),
+                                      [&](std::string_view prefix) { return text.starts_with(prefix); });
+    if (!replaced) env.emplace_back(text);
+  }
+  env.push_back("TERM=" + options.term);
+  env.push_back("LANG=" + options.locale);
+  env.push_back("LC_ALL=" + options.locale);
+  return env;
+}
+
+}  // namespace
+
+int DosColour(const VTermColor& colour, bool bold) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kNotDos;
+  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return kNotDos;
+  // ANSI orders red before blue; DOS blue before red.
+  static constexpr std::array<int, 8> kAnsiToDos{0, 4, 2, 6, 1, 5, 3, 7};
+  const int idx = colour.indexed.idx;
+  int dos = kAnsiToDos[static_cast<size_t>(idx & 7)] + (idx & 8);
+  if (bold && dos < 8) dos += 8;
+  return dos;
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+Screen::Screen(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  static const VTermScreenCallbacks kCallbacks{
+      .damage = nullptr,
+      .moverect = nullptr,
+      .movecursor = nullptr,
+      .settermprop = &Screen::OnTermProp,
+      .bell = &Screen::OnBell,
+      .resize = nullptr,
+      .sb_pushline = nullptr,
+      .sb_popline = nullptr,
+  };
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  // Initialises encoding, tab stops and pen; without it they are undefined.
+  vterm_screen_reset(screen_, 1);
+}
+
+Screen::~Screen() { vterm_free(vt_); }
+
+int Screen::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto& self = *static_cast<Screen*>(user);
+  switch (prop) {
+    case VTERM_PROP_ALTSCREEN:
+      self.altScreen_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORVISIBLE:
+      self.cursorVisible_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_TITLE:
+    case VTERM_PROP_ICONNAME:
+      self.title_.assign(value->string);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int Screen::OnBell(void* user) {
+  ++static_cast<Screen*>(user)->bells_;
+  return 1;
+}
+
+void Screen::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void Screen::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+}
+
+ScreenCell Screen::At(int column, int row) const {
+  VTermScreenCell cell{};
+  if (row < 1 || row > rows_ || column < 1 || column > columns_ ||
+      vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) {
+    return ScreenCell{};
+  }
+  return ScreenCell{
+      .glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
+      .fg = DosColour(cell.fg, cell.attrs.bold != 0),
+      .bg = DosColour(cell.bg, false),
+      .blink = cell.attrs.blink != 0,
+  };
+}
+
+std::string Screen::Text(int column, int row, int length) const {
+  std::string text;
+  for (int c = column; c < column + length && c <= columns_; ++c) text += Utf8(At(c, row).glyph);
+  return text;
+}
+
+std::string Screen::Row(int row) const {
+  std::string text = Text(1, row, columns_);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string Screen::All() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += Row(row) + '\n';
+  while (text.ends_with("\n\n")) text.pop_back();
+  if (text == "\n") text.clear();
+  return text;
+}
+
+int Screen::CursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int Screen::CursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+void Screen::Key(VTermKey key, VTermModifier modifiers) { vterm_keyboard_key(vt_, key, modifiers); }
+void Screen::Char(char32_t c, VTermModifier modifiers) { vterm_keyboard_unichar(vt_, c, modifiers); }
+void Screen::StartPaste() { vterm_keyboard_start_paste(vt_); }
+void Screen::EndPaste() { vterm_keyboard_end_paste(vt_); }
+
+std::string Screen::TakeReplies() {
+  std::string replies;
+  std::array<char, 4096> chunk{};
+  while (const size_t n = vterm_output_read(vt_, chunk.data(), chunk.size())) replies.append(chunk.data(), n);
+  return replies;
+}
+
+std::string Describe(const ExitStatus& status) {
+  if (status.signal != 0) return "killed by signal " + std::to_string(status.signal);
+  return "exit status " + std::to_string(status.code);
+}
+
+Session::Session(const LaunchOptions& options) : screen_(options.rows, options.columns) {
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) Fail("pipe2");
+  const std::vector<std::string> env = ChildEnvironment(options);
+  std::vector<char*> envp;
+  for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  const std::string directory = options.directory.string();
+  std::array<char*, 2> argv{const_cast<char*>(options.program.c_str()), nullptr};
+
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) Fail("forkpty");
+  if (pid_ == 0) {
+    // Only async-signal-safe calls from here to exec.
+    dup2(errorPipe[1], STDERR_FILENO);
+    if (!options.inputIsTerminal) {
+      const int null = open("/dev/null", O_RDONLY);
+      if (null < 0 || dup2(null, STDIN_FILENO) < 0) _exit(126);
+    }
+    if (!options.outputIsTerminal) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    }
+    if (options.user && (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
+      _exit(126);
+    }
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  errorPipe_ = errorPipe[0];
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(errorPipe_, F_SETFL, fcntl(errorPipe_, F_GETFL) | O_NONBLOCK);
+  pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+}
+
+Session::~Session() {
+  if (!status_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  if (pidFd_ >= 0) close(pidFd_);
+  if (errorPipe_ >= 0) close(errorPipe_);
+  close(master_);
+}
+
+void Session::Reap(bool block) {
+  if (status_) return;
+  int raw = 0;
+  const pid_t done = waitpid(pid_, &raw, block ? 0 : WNOHANG);
+  if (done != pid_) return;
+  status_ = WIFSIGNALED(raw) ? ExitStatus{-1, WTERMSIG(raw)} : ExitStatus{WEXITSTATUS(raw), 0};
+}
+
+void Session::PollOnce(int timeoutMs) {
+  std::array<pollfd, 3> fds{
+      pollfd{masterOpen_ ? master_ : -1, static_cast<short>(POLLIN | (pendingInput_.empty() ? 0 : POLLOUT)), 0},
+      pollfd{errorPipe_, POLLIN, 0},
+      pollfd{status_ ? -1 : pidFd_, POLLIN, 0},
+  };
+  // Without a pidfd the child's end is noticed by polling waitpid.
+  if (pidFd_ < 0 && !status_) timeoutMs = std::min(timeoutMs, 5);
+  const int ready = poll(fds.data(), fds.size(), timeoutMs);
+  if (ready < 0 && errno != EINTR) Fail("poll");
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    std::array<char, 65536> chunk{};
+    const ssize_t n = read(master_, chunk.data(), chunk.size());
+    if (n > 0) {
+      const std::string_view bytes{chunk.data(), static_cast<size_t>(n)};
+      output_ += bytes;
+      screen_.Feed(bytes);
+      pendingInput_ += screen_.TakeReplies();
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      masterOpen_ = false;  // EIO: every descriptor of the slave side is closed
+    }
+  }
+  if (masterOpen_ && !pendingInput_.empty()) {
+    const ssize_t n = write(master_, pendingInput_.data(), pendingInput_.size());
+    if (n > 0) {
+      pendingInput_.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      pendingInput_.clear();  // nobody reads the terminal any more
+    }
+  }
+  if (errorPipe_ >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+    std::array<char, 4096> chunk{};
+    const ssize_t n = read(errorPipe_, chunk.data(), chunk.size());
+    if (n > 0) {
+      standardError_.append(chunk.data(), static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      close(errorPipe_);
+      errorPipe_ = -1;
+    }
+  }
+  if (pidFd_ < 0 || (fds[2].revents & POLLIN)) Reap(false);
+}
+
+void Session::Pump(std::chrono::milliseconds timeout) { PollOnce(static_cast<int>(timeout.count())); }
+
+bool Session::WaitUntil(const std::function<bool(const Screen&)>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (condition(screen_)) return true;
+    if (!masterOpen_) return false;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    PollOnce(left);
+  }
+}
+
+bool Session::WaitForText(int column, int row, std::string_view text, std::chrono::milliseconds timeout) {
+  // A UTF-8 text never has more code points than bytes.
+  return WaitUntil(
+      [&](const Screen& s) { return s.Text(column, row, static_cast<int>(text.size())).starts_with(text); }, timeout);
+}
+
+std::optional<ExitStatus> Session::WaitExit(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  // The end of the output (EIO) and the end of the process, in either order.
+  while (masterOpen_ || errorPipe_ >= 0 || !status_) {
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return std::nullopt;
+    PollOnce(left);
+  }
+  return status_;
+}
+
+void Session::Flush(Clock::time_point deadline) {
+  while (masterOpen_ && !pendingInput_.empty()) {
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) throw std::runtime_error("the program stopped reading its input");
+    PollOnce(left);
+  }
+}
+
+void Session::PressKey(VTermKey key, VTermModifier modifiers) {
+  screen_.Key(key, modifiers);
+  pendingInput_ += screen_.TakeReplies();
+  Flush(Clock::now() + kWait);
+}
+
+void Session::Type(std::u32string_view text, VTermModifier modifiers) {
+  for (char32_t c : text) screen_.Char(c, modifiers);
+  pendingInput_ += screen_.TakeReplies();
+  Flush(Clock::now() + kWait);
+}
+
+void Session::Paste(std::u32string_view text) {
+  screen_.StartPaste();
+  for (char32_t c : text) screen_.Char(c);
+  screen_.EndPaste();
+  pendingInput_ += screen_.TakeReplies();
+  Flush(Clock::now() + kWait);
+}
+
+void Session::SendBytes(std::string_view bytes) {
+  pendingInput_ += bytes;
+  Flush(Clock::now() + kWait);
+}
+
+void Session::Resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  screen_.Resize(rows, columns);
+  // The kernel sends SIGWINCH to the program.
+  if (ioctl(master_, TIOCSWINSZ, &size) != 0) Fail("TIOCSWINSZ");
+}
+
+void Session::Signal(int signal) {
+  if (!status_ && kill(pid_, signal) != 0) Fail("kill");
+}
+
+termios Session::Modes() const {
+  termios modes{};
+  // The slave side keeps its modes while the master is open, even after the
+  // program closed it; open it again to read them.
+  const char* name = ptsname(master_);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+  const int fd = slave >= 0 ? slave : master_;
+  if (tcgetattr(fd, &modes) != 0) Fail("tcgetattr");
+  if (slave >= 0) close(slave);
+  return modes;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "chvox-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace chvox::e2e

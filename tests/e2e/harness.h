@@ -1,0 +1,183 @@
+#pragma once
+// Drives the real chvoxcfg binary in a pseudo-terminal and reads its picture
+// back through libvterm, as a real terminal would show it.
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace chvox::e2e {
+
+using namespace std::chrono_literals;
+
+// Long enough for a loaded 2-core machine, short enough that a hang fails fast.
+inline constexpr std::chrono::milliseconds kWait = 5s;
+
+// Colour of a cell that is not one of the 16 DOS colours (the terminal's
+// default colour, a 256-colour index above 15, or RGB).
+inline constexpr int kNotDos = -1;
+
+// The DOS colour number (0-15) of a libvterm colour. `bold` lifts a text colour
+// 0-7 to 8-15, as an 8-colour terminal shows bright text.
+int DosColour(const VTermColor& colour, bool bold);
+
+struct ScreenCell {
+  char32_t glyph = U' ';  // an erased cell reads as a blank
+  int fg = kNotDos;
+  int bg = kNotDos;
+  bool blink = false;
+  bool operator==(const ScreenCell&) const = default;
+};
+
+std::string Utf8(char32_t codePoint);
+
+// A libvterm terminal fed with bytes. Coordinates are 1-based (column, row).
+class Screen {
+ public:
+  Screen(int rows, int columns);
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void Feed(std::string_view bytes);
+  void Resize(int rows, int columns);
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+
+  ScreenCell At(int column, int row) const;
+  // `length` cells from (column, row) as UTF-8; a length past the row's end stops there.
+  std::string Text(int column, int row, int length) const;
+  // A whole row as UTF-8, trailing blanks removed.
+  std::string Row(int row) const;
+  // Every row, each ending in '\n', trailing blank rows removed.
+  std::string All() const;
+
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  bool AltScreen() const { return altScreen_; }
+  int Bells() const { return bells_; }
+  // Set when the program sent a window title (it never should).
+  const std::string& Title() const { return title_; }
+
+  // Keys go out through libvterm so its cursor-key mode and paste mode apply.
+  void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  void Char(char32_t c, VTermModifier modifiers = VTERM_MOD_NONE);
+  void StartPaste();
+  void EndPaste();
+  // What the terminal sends back: typed keys and answers to queries.
+  std::string TakeReplies();
+
+ private:
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+  static int OnBell(void* user);
+
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_;
+  int columns_;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+  int bells_ = 0;
+  std::string title_;
+};
+
+struct LaunchOptions {
+  std::string program;
+  std::filesystem::path directory;
+  int rows = 25;
+  int columns = 80;
+  std::string term = "xterm-256color";
+  std::string locale = "C.UTF-8";  // LANG and LC_ALL
+  bool inputIsTerminal = true;     // false: standard input is /dev/null
+  bool outputIsTerminal = true;    // false: standard output is /dev/null
+  // Run as this user and group instead (needs root), to meet file permissions.
+  std::optional<uid_t> user;
+};
+
+struct ExitStatus {
+  int code = -1;   // exit status, or -1 when killed by a signal
+  int signal = 0;  // the killing signal
+  bool operator==(const ExitStatus&) const = default;
+};
+std::string Describe(const ExitStatus& status);
+
+// One run of the program on a pseudo-terminal. Standard error goes to a pipe
+// of its own, so the terminal shows only what went to standard output.
+class Session {
+ public:
+  explicit Session(const LaunchOptions& options);
+  ~Session();  // kills the program if it still runs
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  const Screen& screen() const { return screen_; }
+
+  // Reads what arrives within `timeout`; returns after the first chunk.
+  void Pump(std::chrono::milliseconds timeout);
+  // Pumps until `condition` holds. False at the deadline, or when the program
+  // closed the terminal without the condition coming true.
+  bool WaitUntil(const std::function<bool(const Screen&)>& condition, std::chrono::milliseconds timeout = kWait);
+  // Waits until `row` starts at `column` with `text` (UTF-8).
+  bool WaitForText(int column, int row, std::string_view text, std::chrono::milliseconds timeout = kWait);
+  // Waits for the program to end and drains its last output.
+  std::optional<ExitStatus> WaitExit(std::chrono::milliseconds timeout = kWait);
+  bool Running() const { return !status_.has_value(); }
+
+  void PressKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // Each character as a key press.
+  void Type(std::u32string_view text, VTermModifier modifiers = VTERM_MOD_NONE);
+  // As the terminal pastes: bracketed when the program asked for it.
+  void Paste(std::u32string_view text);
+  // Bytes straight into the terminal's input, bypassing libvterm.
+  void SendBytes(std::string_view bytes);
+  void Resize(int rows, int columns);
+  void Signal(int signal);
+
+  // Everything the program wrote to the terminal.
+  const std::string& Output() const { return output_; }
+  size_t BytesWritten() const { return output_.size(); }
+  const std::string& StandardError() const { return standardError_; }
+
+  // The terminal's modes as the program left them (tcgetattr on the slave side).
+  termios Modes() const;
+
+ private:
+  void Flush(std::chrono::steady_clock::time_point deadline);
+  void PollOnce(int timeoutMs);
+  void Reap(bool block);
+
+  Screen screen_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int errorPipe_ = -1;
+  int pidFd_ = -1;
+  bool masterOpen_ = true;
+  std::string pendingInput_;
+  std::string output_;
+  std::string standardError_;
+  std::optional<ExitStatus> status_;
+};
+
+// A fresh directory under the system's temporary directory, removed with its content.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace chvox::e2e

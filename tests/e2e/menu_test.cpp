@@ -1,0 +1,165 @@
+// The first run on a real terminal: the menu as drawn, the save on Escape, the
+// farewell, and terminals of other sizes.
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace chvox::e2e {
+namespace {
+
+TEST(FirstRun, ShowsTheMenuOnTheAlternateScreen) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  EXPECT_TRUE(ShowsMenu(session.screen()));
+  EXPECT_TRUE(session.screen().AltScreen());
+  EXPECT_EQ(session.screen().CursorColumn(), 1);
+  EXPECT_EQ(session.screen().CursorRow(), 11);
+  // The file exists as soon as the menu shows: it was created and read back.
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+}
+
+TEST(FirstRun, EscapeSavesTheDefaultsAndSaysGoodbyeOnTheNormalScreen) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+  const Screen& screen = session.screen();
+  EXPECT_EQ(screen.All(), " Bye for now...\n");
+  EXPECT_TRUE(Shows(screen, 1, 1, U" Bye for now... ", 13, screen.At(1, 1).bg));
+  EXPECT_EQ(screen.CursorRow(), 2);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_TRUE(TerminalRestored(session));
+  EXPECT_EQ(session.StandardError(), "");
+}
+
+TEST(FirstRun, EveryOtherKeyLeavesTheMenuAlone) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  session.Type(U"x5 0\t");
+  session.PressKey(VTERM_KEY_ENTER);
+  session.PressKey(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
+  session.PressKey(VTERM_KEY_UP, VTERM_MOD_CTRL);
+  // Alt-Q's scan code (16) means nothing either. Had any key opened a screen,
+  // Escape would only leave that screen.
+  session.Type(U"q", VTERM_MOD_ALT);
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+}
+
+// The menu reads the scan code of an extended key as a key of its own: Alt-N
+// (49) acts as "1" and Alt-M (50) as "2"; the snapshot brings the menu back.
+TEST(FirstRun, AltNAndAltMOpenTheFirstTwoScreens) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  for (const auto& [key, entry] : {std::pair{U'n', kScreens[0]}, std::pair{U'm', kScreens[1]}}) {
+    session.Type(std::u32string(1, key), VTERM_MOD_ALT);
+    ASSERT_TRUE(session.WaitForText(1, 1, entry.title)) << session.screen().All();
+    session.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+    EXPECT_TRUE(ShowsMenu(session.screen()));
+    EXPECT_EQ(session.screen().CursorColumn(), 1);
+    EXPECT_EQ(session.screen().CursorRow(), 11);
+  }
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+}
+
+// An existing file keeps its values; a longer one is cut back to the record.
+TEST(ExistingFile, IsReadAndWrittenBackAsOneRecord) {
+  ScratchDirectory dir;
+  Record record;
+  record.Word(field::kFgText, 3).Text(field::kSeparator, field::kMessageCapacity, "==");
+  Bytes longer = record.bytes();
+  longer.insert(longer.end(), 100, 0xEE);
+  WriteFile(dir / kSettingsFile, longer);
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  EXPECT_EQ(session.screen().Bells(), 0);
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), record.bytes()));
+}
+
+TEST(ExistingFile, ShortFileBeepsAndSavesTheRecoveryDefaults) {
+  ScratchDirectory dir;
+  WriteFile(dir / kSettingsFile, Bytes(100, 0x41));
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  EXPECT_EQ(session.screen().Bells(), 1);
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Bytes(100, 0x41))) << "rewritten at start";
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record::RecoveryDefaults().bytes()));
+}
+
+struct SizeCase {
+  const char* name;
+  int rows;
+  int columns;
+  bool fits;
+};
+
+class TerminalSize : public ::testing::TestWithParam<SizeCase> {};
+
+bool ShowsSomethingElse(const Screen& screen) { return !MenuShown(screen) && !screen.All().empty(); }
+
+// 80 x 24 is enough (row 25 stays blank in practice); anything smaller gets a
+// notice instead of a broken picture, and the menu comes back when enlarged.
+TEST_P(TerminalSize, FitsOrShowsANoticeUntilEnlarged) {
+  const SizeCase& size = GetParam();
+  ScratchDirectory dir;
+  LaunchOptions options = Options(dir);
+  options.rows = size.rows;
+  options.columns = size.columns;
+  Session session(options);
+  if (size.fits) {
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+    EXPECT_TRUE(ShowsMenu(session.screen(), std::min(size.rows, 25)));
+  } else {
+    ASSERT_TRUE(session.WaitUntil(ShowsSomethingElse)) << session.screen().All();
+    EXPECT_FALSE(session.screen().Row(1).starts_with(" Configuration program for")) << session.screen().All();
+    session.Resize(25, 80);
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+    EXPECT_TRUE(ShowsMenu(session.screen()));
+    // Shrinking again brings the notice back; growing, the menu.
+    session.Resize(size.rows, size.columns);
+    ASSERT_TRUE(session.WaitUntil(ShowsSomethingElse)) << session.screen().All();
+    session.Resize(30, 100);
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+    EXPECT_TRUE(ShowsMenu(session.screen()));
+  }
+  // No resize reached the program as a key: the menu still takes Escape.
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+  EXPECT_TRUE(TerminalRestored(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, TerminalSize,
+                         ::testing::Values(SizeCase{"Exact", 25, 80, true}, SizeCase{"OneRowShort", 24, 80, true},
+                                           SizeCase{"Larger", 40, 132, true},
+                                           SizeCase{"OneColumnNarrow", 25, 79, false},
+                                           SizeCase{"TwoRowsShort", 23, 80, false}, SizeCase{"Tiny", 10, 30, false}),
+                         ByName{});
+
+TEST(Resize, WhileTheMenuShowsKeepsItWhole) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  session.Resize(20, 60);
+  ASSERT_TRUE(session.WaitUntil(ShowsSomethingElse)) << session.screen().All();
+  session.Resize(25, 80);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  EXPECT_TRUE(ShowsMenu(session.screen()));
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+}
+
+}  // namespace
+}  // namespace chvox::e2e
