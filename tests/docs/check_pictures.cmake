@@ -1,0 +1,27 @@
+# Draws the pictures afresh into SCRATCH and compares them byte for byte with
+# the committed ones in PICTURES.
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${SCREENSHOTS} ${SCRATCH} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "screenshots failed (${result})")
+endif()
+file(GLOB drawn RELATIVE ${SCRATCH} ${SCRATCH}/*.svg)
+file(GLOB committed RELATIVE ${PICTURES} ${PICTURES}/*.svg)
+list(SORT drawn)
+list(SORT committed)
+if(NOT drawn STREQUAL committed)
+  message(FATAL_ERROR "The program draws [${drawn}] but docs/pictures holds [${committed}]")
+endif()
+set(stale "")
+foreach(picture IN LISTS drawn)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${picture} ${PICTURES}/${picture}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    list(APPEND stale ${picture})
+  endif()
+endforeach()
+if(stale)
+  message(FATAL_ERROR "docs/pictures is out of date; what the program draws now differs in: ${stale}. "
+                      "Regenerate with: cmake --build build --target screenshots && build/screenshots docs/pictures")
+endif()
