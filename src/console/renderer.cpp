@@ -1,0 +1,384 @@
+#include "console/renderer.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace chvox {
+namespace {
+
+// DOS colour numbers in ANSI order: DOS 1 is blue, ANSI 1 red.
+constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view kClearScreen = "\x1b[2J";
+
+uint8_t EncodeUtf8(char32_t codePoint, std::array<char, 4>& bytes) {
+  if (codePoint < 0x80) {
+    bytes[0] = static_cast<char>(codePoint);
+    return 1;
+  }
+  if (codePoint < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+    bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+  bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+  return 3;
+}
+
+// The character the terminal shows `acs` with, from terminfo's acsc pairs; a
+// control byte there is never sent.
+std::optional<char> LineDrawingByte(std::string_view acsc, char acs) {
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] != acs) continue;
+    const auto byte = static_cast<uint8_t>(acsc[i + 1]);
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0)) return std::nullopt;
+    return acsc[i + 1];
+  }
+  return std::nullopt;
+}
+
+std::string Csi(std::string_view parameter, char final) {
+  std::string out = "\x1b[";
+  out += parameter;
+  out += final;
+  return out;
+}
+
+// A relative move; a count of 1 is the default and left out.
+std::string CsiCount(int count, char final) { return Csi(count == 1 ? "" : std::to_string(count), final); }
+
+std::string CursorPosition(int column, int row) {
+  std::string parameter = row == 1 ? "" : std::to_string(row);
+  if (column != 1) parameter += ";" + std::to_string(column);
+  return Csi(parameter, 'H');
+}
+
+void KeepShorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
+  const bool lineDrawing = !caps_.utf8 && !caps_.enterLineDrawing.empty() && !caps_.exitLineDrawing.empty();
+  for (int code = 0; code < 256; ++code) {
+    Glyph& glyph = glyphs_[static_cast<size_t>(code)];
+    const auto ch = static_cast<uint8_t>(code);
+    glyph.size = 1;
+    if (cp437::IsBlank(ch)) {
+      glyph.bytes[0] = ' ';
+      glyph.blank = true;
+    } else if (caps_.utf8) {
+      glyph.size = EncodeUtf8(cp437::ToUnicode(ch), glyph.bytes);
+    } else if (const std::optional<char> acs = cp437::LineDrawing(ch);
+               lineDrawing && acs && LineDrawingByte(caps_.acsc, *acs)) {
+      glyph.bytes[0] = *LineDrawingByte(caps_.acsc, *acs);
+      glyph.lineDrawing = true;
+    } else {
+      glyph.bytes[0] = cp437::AsciiStandIn(ch);
+    }
+  }
+}
+
+void Renderer::Resize(int columns, int rows) {
+  caps_.columns = columns;
+  caps_.rows = rows;
+  fullRepaint_ = true;
+  noticeShown_ = false;
+}
+
+int Renderer::VisibleRows() const { return std::min(kRows, caps_.rows); }
+
+Cell Renderer::Look(Cell cell) const {
+  // A blank cell's text colour cannot be seen.
+  if (glyphs_[cell.ch].blank) return Cell{' ', static_cast<uint8_t>(cell.attr & 0xF0)};
+  return cell;
+}
+
+Renderer::Pen Renderer::PenFor(Cell cell) const {
+  const int text = cell.attr & 0x0F;
+  const bool bright = text >= 8;
+  Pen pen;
+  pen.known = true;
+  pen.foreground = kAnsiOfDos[static_cast<size_t>(text & 7)] + (bright && caps_.colours >= 16 ? 8 : 0);
+  pen.bold = bright && caps_.colours < 16 ? 1 : 0;
+  pen.blink = cell.attr >> 7;
+  pen.background = kAnsiOfDos[static_cast<size_t>((cell.attr >> 4) & 7)];
+  return pen;
+}
+
+bool Renderer::Fits(const Pen& pen, Cell cell) const {
+  const Pen want = PenFor(cell);
+  return pen.known && pen.background == want.background && pen.blink == want.blink &&
+         (glyphs_[cell.ch].blank || (pen.foreground == want.foreground && pen.bold == want.bold));
+}
+
+bool Renderer::Drawable(const Screen& screen, Cell cell) const {
+  const Glyph& glyph = glyphs_[cell.ch];
+  return Fits(screen.pen, cell) && (glyph.blank || glyph.lineDrawing == screen.lineDrawing);
+}
+
+void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
+  if (Fits(screen.pen, cell)) return;
+  const Pen want = PenFor(cell);
+  const bool blank = glyphs_[cell.ch].blank;
+  const auto foreground = [](int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); };
+  const std::string background = std::to_string(40 + want.background);
+
+  // From a reset: everything the cell needs is given explicitly.
+  std::string reset = "0";
+  if (!blank && want.bold) reset += ";1";
+  if (!blank) reset += ";" + foreground(want.foreground);
+  if (want.blink) reset += ";5";
+  reset += ";" + background;
+
+  std::optional<std::string> delta;
+  Pen changed = screen.pen;
+  if (screen.pen.known) {
+    std::vector<std::string> parts;
+    if (!blank && screen.pen.bold != want.bold) parts.push_back(want.bold ? "1" : "22");
+    if (!blank && screen.pen.foreground != want.foreground) parts.push_back(foreground(want.foreground));
+    if (screen.pen.blink != want.blink) parts.push_back(want.blink ? "5" : "25");
+    if (screen.pen.background != want.background) parts.push_back(background);
+    std::string joined;
+    for (const std::string& part : parts) joined += (joined.empty() ? "" : ";") + part;
+    delta = joined;
+    if (!blank) {
+      changed.bold = want.bold;
+      changed.foreground = want.foreground;
+    }
+    changed.blink = want.blink;
+    changed.background = want.background;
+  }
+
+  if (delta && delta->size() <= reset.size()) {
+    out += Csi(*delta, 'm');
+    screen.pen = changed;
+    return;
+  }
+  out += Csi(reset, 'm');
+  screen.pen = want;
+  if (blank) {
+    screen.pen.foreground = -1;  // the terminal's own text colour
+    screen.pen.bold = 0;
+  }
+  // Some terminals switch line drawing with an SGR code that a reset clears.
+  if (caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {
+    screen.lineDrawing = false;
+  }
+}
+
+void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const {
+  SetPen(screen, cell, out);
+  const Glyph& glyph = glyphs_[cell.ch];
+  if (glyph.lineDrawing && !screen.lineDrawing) {
+    out += caps_.enterLineDrawing;
+    screen.lineDrawing = true;
+  } else if (!glyph.lineDrawing && !glyph.blank && screen.lineDrawing) {
+    out += caps_.exitLineDrawing;
+    screen.lineDrawing = false;
+  }
+  out.append(glyph.bytes.data(), glyph.size);
+  if (row > 0) {
+    screen.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)] = Shown{Look(cell), true};
+  }
+  // After the last column the terminal may wrap at once or only with the next
+  // character: the cursor's place is not known.
+  if (column >= kColumns) {
+    screen.column = 0;
+    screen.row = 0;
+  } else if (screen.column != 0) {
+    screen.column = column + 1;
+  }
+}
+
+std::string Renderer::Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const {
+  std::string out;
+  for (int column = from; column <= to; ++column) {
+    const Cell cell = frame.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    if (!Drawable(screen, cell)) return {};
+    const Glyph& glyph = glyphs_[cell.ch];
+    out.append(glyph.bytes.data(), glyph.size);
+    // Only a short run beats a cursor move.
+    if (out.size() > 8) return {};
+  }
+  return out;
+}
+
+void Renderer::MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const {
+  if (screen.column == column && screen.row == row) return;
+  std::string best = CursorPosition(column, row);
+  std::optional<int> rewriteFrom;  // the best move rewrites cells from here to `column` - 1
+  if (screen.row != 0) {
+    std::string vertical;
+    const int down = row - screen.row;
+    const std::string lineAbsolute = Csi(row == 1 ? "" : std::to_string(row), 'd');
+    if (down > 0) {
+      vertical = std::string(static_cast<size_t>(down), '\n');
+      KeepShorter(vertical, CsiCount(down, 'B'));
+      KeepShorter(vertical, lineAbsolute);
+    } else if (down < 0) {
+      vertical = CsiCount(-down, 'A');
+      KeepShorter(vertical, lineAbsolute);
+    }
+
+    const int from = screen.column;
+    std::string horizontal;
+    std::optional<int> rewrite;
+    if (from != column) {
+      horizontal = Csi(column == 1 ? "" : std::to_string(column), 'G');
+      const auto consider = [&](std::string candidate, std::optional<int> start) {
+        if (candidate.size() < horizontal.size()) {
+          horizontal = std::move(candidate);
+          rewrite = start;
+        }
+      };
+      if (column > from) {
+        consider(CsiCount(column - from, 'C'), std::nullopt);
+        if (std::string cells = Rewrite(screen, frame, row, from, column - 1); !cells.empty()) consider(cells, from);
+      } else {
+        consider(CsiCount(from - column, 'D'), std::nullopt);
+        consider(std::string(static_cast<size_t>(from - column), '\b'), std::nullopt);
+      }
+      if (column == 1) {
+        consider("\r", std::nullopt);
+      } else {
+        consider("\r" + CsiCount(column - 1, 'C'), std::nullopt);
+        if (std::string cells = Rewrite(screen, frame, row, 1, column - 1); !cells.empty()) consider("\r" + cells, 1);
+      }
+    }
+    if (vertical.size() + horizontal.size() < best.size()) {
+      best = vertical + horizontal;
+      rewriteFrom = rewrite;
+    }
+  }
+  out += best;
+  if (rewriteFrom) {
+    for (int c = *rewriteFrom; c < column; ++c) {
+      const Cell cell = frame.cells[static_cast<size_t>((row - 1) * kColumns + c - 1)];
+      screen.cells[static_cast<size_t>((row - 1) * kColumns + c - 1)] = Shown{Look(cell), true};
+    }
+  }
+  screen.column = column;
+  screen.row = row;
+}
+
+void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out) const {
+  const int rows = VisibleRows();
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (caps_.lastCellScrolls && column == kColumns && row == caps_.rows && caps_.columns == kColumns) continue;
+      const size_t index = static_cast<size_t>((row - 1) * kColumns + column - 1);
+      const Cell cell = frame.cells[index];
+      if (screen.cells[index].known && screen.cells[index].look == Look(cell)) continue;
+      MoveTo(screen, frame, column, row, out);
+      Draw(screen, cell, column, row, out);
+    }
+  }
+  MoveTo(screen, frame, std::clamp<int>(frame.column, 1, kColumns), std::clamp<int>(frame.row, 1, rows), out);
+}
+
+std::string Renderer::Render(const Frame& frame) {
+  if (TooSmall()) return noticeShown_ ? std::string{} : Notice();
+  std::string out;
+  if (!fullRepaint_) {
+    Paint(screen_, frame, out);
+    return out;
+  }
+  fullRepaint_ = false;
+
+  // Either clear and paint every cell, or, where a clear paints with the
+  // current background, clear to black and paint only what is not black.
+  Screen plain = screen_;
+  std::string painted(kClearScreen);
+  for (Shown& shown : plain.cells) shown.known = false;
+  Paint(plain, frame, painted);
+  if (caps_.backColourErase) {
+    Screen black = screen_;
+    std::string cleared;
+    const Cell blank{' ', 0x00};
+    SetPen(black, blank, cleared);
+    cleared += kClearScreen;
+    for (Shown& shown : black.cells) shown = Shown{Look(blank), true};
+    Paint(black, frame, cleared);
+    if (cleared.size() < painted.size()) {
+      painted = std::move(cleared);
+      plain = black;
+    }
+  }
+  screen_ = plain;
+  return caps_.hideCursor + painted + caps_.showCursor;
+}
+
+std::string Renderer::Notice() {
+  noticeShown_ = true;
+  fullRepaint_ = true;
+  const int width = caps_.columns;
+  const int height = caps_.rows;
+
+  // '\x01' stands for the multiplication sign, one column wide.
+  const std::string text = "chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " + std::to_string(width) +
+                           " \x01 " + std::to_string(height) + ")";
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, static_cast<size_t>(std::max(width, 1)));
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= static_cast<size_t>(width)) {
+      lines.back() += " " + word;
+    } else {
+      lines.push_back(word);
+    }
+    start = end + 1;
+  }
+
+  std::string out = caps_.hideCursor;
+  if (screen_.lineDrawing) out += caps_.exitLineDrawing;
+  out += "\x1b[0;37;40m";
+  out += kClearScreen;
+  const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2) + 1;
+  for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= height; ++i) {
+    const int column = std::max(0, (width - static_cast<int>(lines[i].size())) / 2) + 1;
+    out += CursorPosition(column, top + static_cast<int>(i));
+    for (char c : lines[i]) {
+      if (c == '\x01') {
+        out += caps_.utf8 ? "\u00D7" : "x";
+      } else {
+        out += c;
+      }
+    }
+  }
+  screen_ = Screen{};
+  screen_.pen = PenFor(Cell{' ', 0x07});
+  return out;
+}
+
+std::string Renderer::Epilogue(const Frame& frame) const {
+  std::string out;
+  Screen screen;
+  for (int row = 1; row < frame.row; ++row) {
+    const Cell* line = &frame.cells[static_cast<size_t>((row - 1) * kColumns)];
+    // Trailing blanks in the attribute of the row's last cell are the rest of
+    // a cleared row; a blank in another attribute belongs to the text.
+    const uint8_t fill = line[kColumns - 1].attr;
+    int last = kColumns;
+    while (last > 0 && glyphs_[line[last - 1].ch].blank && line[last - 1].attr == fill) --last;
+    for (int column = 1; column <= last; ++column) Draw(screen, line[column - 1], column, 0, out);
+    if (last > 0) {
+      if (screen.lineDrawing) out += caps_.exitLineDrawing;
+      out += "\x1b[0m";
+      screen = Screen{};
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace chvox

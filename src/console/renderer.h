@@ -1,0 +1,93 @@
+#pragma once
+// Turns the console's frames into the bytes a terminal needs to show them:
+// only what changed since the last frame, with the cheapest cursor moves and
+// colour changes. Pure: it never touches the terminal itself.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/device.h"
+
+namespace chvox {
+
+// What the renderer must know about the terminal it draws on.
+struct TerminalCapabilities {
+  int colours = 8;               // 16 or more: bright text as SGR 90-97, else bold
+  bool utf8 = true;              // else line drawing and ASCII stand-ins
+  bool backColourErase = false;  // a clear paints with the current background
+  bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
+  std::string acsc;              // terminfo's line-drawing character pairs
+  std::string enterLineDrawing;  // smacs
+  std::string exitLineDrawing;   // rmacs
+  std::string hideCursor;        // civis
+  std::string showCursor;        // cnorm
+  int columns = kColumns;
+  int rows = kRows;
+};
+
+// The smallest window that shows the program; row 25 may be missing.
+inline constexpr int kMinimumColumns = kColumns;
+inline constexpr int kMinimumRows = kRows - 1;
+
+class Renderer {
+ public:
+  explicit Renderer(TerminalCapabilities capabilities);
+
+  // The window's size changed: the next frame is drawn from scratch.
+  void Resize(int columns, int rows);
+  // The bytes that bring the terminal from the last frame to `frame`, ending
+  // with its cursor at the console's cursor. Empty when nothing changed.
+  std::string Render(const Frame& frame);
+  // The frame's rows above its cursor as plain coloured text for the normal
+  // screen (the farewell), each line ending in the terminal's own colours.
+  std::string Epilogue(const Frame& frame) const;
+
+ private:
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    uint8_t size = 0;
+    bool lineDrawing = false;
+    bool blank = false;
+  };
+  // The SGR state of the terminal; -1 where it is not known.
+  struct Pen {
+    bool known = false;
+    int foreground = -1;  // ANSI colour 0-15
+    int bold = -1;
+    int blink = -1;
+    int background = -1;
+  };
+  // What the terminal shows in a cell, reduced to what can be seen.
+  struct Shown {
+    Cell look;
+    bool known = false;
+  };
+  struct Screen {
+    std::array<Shown, kColumns * kRows> cells;
+    Pen pen;
+    int column = 0;  // 0: unknown
+    int row = 0;
+    bool lineDrawing = false;
+  };
+
+  bool TooSmall() const { return caps_.columns < kMinimumColumns || caps_.rows < kMinimumRows; }
+  int VisibleRows() const;
+  Cell Look(Cell cell) const;
+  Pen PenFor(Cell cell) const;
+  bool Fits(const Pen& pen, Cell cell) const;
+  bool Drawable(const Screen& screen, Cell cell) const;
+  void Paint(Screen& screen, const Frame& frame, std::string& out) const;
+  void MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const;
+  std::string Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const;
+  void SetPen(Screen& screen, Cell cell, std::string& out) const;
+  void Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const;
+  std::string Notice();
+
+  TerminalCapabilities caps_;
+  std::array<Glyph, 256> glyphs_;
+  Screen screen_;
+  bool fullRepaint_ = true;
+  bool noticeShown_ = false;
+};
+
+}  // namespace chvox
