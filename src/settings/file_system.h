@@ -27,6 +27,8 @@ class FileSystem {
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
   // realpath: the file a chain of symbolic links ends in.
   virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
+  // The process's umask, which a file made by mkstemp does not get by itself.
+  virtual mode_t CreationMask() = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -43,6 +45,7 @@ class PosixFileSystem final : public FileSystem {
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
   int ResolvePath(const std::string& path, std::string& resolved) override;
+  mode_t CreationMask() override;
 };
 
 }  // namespace chvox

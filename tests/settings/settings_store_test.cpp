@@ -1,0 +1,260 @@
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "console/scripted_device.h"
+#include "settings/child_process.h"
+#include "settings/record_fixture.h"
+#include "settings/scratch_directory.h"
+
+namespace chvox {
+namespace {
+
+namespace fs = std::filesystem;
+using test::AsVector;
+using test::Attempt;
+using test::Entries;
+using test::FileBytes;
+using test::SampleRecord;
+using test::WriteFileBytes;
+
+mode_t ModeOf(const char* path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path, &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+class UmaskGuard {
+ public:
+  explicit UmaskGuard(mode_t mask) : previous_(umask(mask)) {}
+  ~UmaskGuard() { umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
+
+class SettingsStoreTest : public testing::Test {
+ protected:
+  void Load() { LoadSettings(console_, files_, record_); }
+
+  test::ScratchDirectory scratch_;
+  ScriptedDevice device_;
+  Console console_{device_};
+  PosixFileSystem files_;
+  SettingsRecord record_ = SampleRecord(9);
+};
+
+TEST_F(SettingsStoreTest, FirstRunCreatesTheFileWithTheFirstRunDefaults) {
+  const UmaskGuard mask(022);
+  console_.WriteText("left over");
+  Load();
+  SettingsRecord firstRun;
+  ApplyFirstRunDefaults(firstRun);
+  EXPECT_EQ(record_, firstRun);
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(test::FirstRunBytes()));
+  EXPECT_EQ(ModeOf(kSettingsFileName), 0644u);
+  EXPECT_EQ(device_.BeepCount(), 0);
+  EXPECT_EQ(console_.At(1, 1).ch, ' ');  // the screen is cleared first
+}
+
+TEST_F(SettingsStoreTest, ACompleteRecordIsReadAsStored) {
+  const std::vector<uint8_t> stored = AsVector(EncodeRecord(SampleRecord(1)));
+  WriteFileBytes(kSettingsFileName, stored);
+  Load();
+  EXPECT_EQ(record_, SampleRecord(1));
+  EXPECT_EQ(device_.BeepCount(), 0);
+  EXPECT_EQ(FileBytes(kSettingsFileName), stored);
+}
+
+TEST_F(SettingsStoreTest, AnEmptyOrShortFileBeepsAndGivesTheRecoveryDefaultsWithoutRewriting) {
+  for (const size_t size : {size_t{0}, size_t{1}, kRecordSize - 1}) {
+    SCOPED_TRACE(size);
+    const RecordBytes full = EncodeRecord(SampleRecord(1));
+    const std::vector<uint8_t> stored(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
+    WriteFileBytes(kSettingsFileName, stored);
+    device_.ClearEvents();
+    Load();
+    EXPECT_EQ(device_.BeepCount(), 1);
+    EXPECT_EQ(EncodeRecord(record_), test::RecoveryBytes());
+    EXPECT_EQ(FileBytes(kSettingsFileName), stored);
+  }
+}
+
+TEST_F(SettingsStoreTest, ALongerFileGivesItsFirstRecordAndIsSavedAsExactlyOne) {
+  std::vector<uint8_t> stored = AsVector(EncodeRecord(SampleRecord(1)));
+  stored.insert(stored.end(), 1000, 0xAA);
+  WriteFileBytes(kSettingsFileName, stored);
+  Load();
+  EXPECT_EQ(record_, SampleRecord(1));
+  EXPECT_EQ(device_.BeepCount(), 0);
+  EXPECT_EQ(FileBytes(kSettingsFileName), stored);
+
+  SaveSettings(files_, SampleRecord(2));
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+// The record is written whether or not anything changed: unchanged settings
+// from a longer file still leave exactly one record, in a new file.
+TEST_F(SettingsStoreTest, AnUnchangedRecordIsStillWritten) {
+  std::vector<uint8_t> stored = AsVector(EncodeRecord(SampleRecord(1)));
+  stored.push_back(0x55);
+  WriteFileBytes(kSettingsFileName, stored);
+  Load();
+  struct stat before {};
+  ASSERT_EQ(stat(kSettingsFileName, &before), 0);
+  SaveSettings(files_, record_);
+  struct stat after {};
+  ASSERT_EQ(stat(kSettingsFileName, &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(1))));
+}
+
+TEST_F(SettingsStoreTest, ADirectoryNamedLikeTheFileIsFatalAndStaysADirectory) {
+  ASSERT_TRUE(fs::create_directory(kSettingsFileName));
+  const std::optional<ProgramExit> load = Attempt([&] { Load(); });
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(load->status, 5);
+  EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.open.\n");
+  EXPECT_NE(load->standardError.find("CHVOX.CFG"), std::string::npos) << load->standardError;
+  EXPECT_NE(load->standardError.find("Is a directory"), std::string::npos) << load->standardError;
+
+  const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(save->status, 5);
+  EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.check.\n");
+  EXPECT_TRUE(fs::is_directory(kSettingsFileName));
+  EXPECT_TRUE(fs::is_empty(kSettingsFileName));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsStoreTest, APipeNamedLikeTheFileIsRefusedRatherThanWaitedOn) {
+  ASSERT_EQ(mkfifo(kSettingsFileName, 0644), 0);
+  const std::optional<ProgramExit> load = Attempt([&] { Load(); });
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.open.\n");
+  const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.check.\n");
+  EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+// Root may write anything, so the user who may not runs in a child. The user
+// owns the file and its directory; only the file's mode stands in the way.
+class ProtectedFileTest : public SettingsStoreTest {
+ protected:
+  // Status, output and error of LoadSettings, then of SaveSettings, as that user.
+  test::ChildResult RunAsOrdinaryUser(mode_t mode, bool save) {
+    WriteFileBytes(kSettingsFileName, stored_);
+    EXPECT_EQ(chmod(kSettingsFileName, mode), 0);
+    if (geteuid() == 0) {
+      const struct passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr) return {"running as root with no user \"nobody\" to drop privileges to", "", {}};
+      EXPECT_EQ(chown(".", nobody->pw_uid, nobody->pw_gid), 0);
+      EXPECT_EQ(chown(kSettingsFileName, nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    return test::RunInChild([save] {
+      test::BecomeNobody();
+      ScriptedDevice device;
+      Console console(device);
+      PosixFileSystem files;
+      SettingsRecord record;
+      std::vector<std::string> fields;
+      test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, record); }));
+      if (save) test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
+      return fields;
+    });
+  }
+
+  // The three fields of one refused operation, from `first` on.
+  static void ExpectAccessDenied(const std::vector<std::string>& fields, size_t first, const std::string& step) {
+    EXPECT_EQ(fields.at(first), "5");
+    EXPECT_EQ(fields.at(first + 1), "Runtime error 005 at " + step + ".\n");
+    EXPECT_NE(fields.at(first + 2).find("CHVOX.CFG"), std::string::npos) << fields.at(first + 2);
+    EXPECT_NE(fields.at(first + 2).find("Permission denied"), std::string::npos) << fields.at(first + 2);
+  }
+
+  const std::vector<uint8_t> stored_ = AsVector(EncodeRecord(SampleRecord(1)));
+};
+
+TEST_F(ProtectedFileTest, AReadOnlyFileIsNeitherCreatedOverNorReplaced) {
+  const test::ChildResult child = RunAsOrdinaryUser(0444, true);
+  if (child.skipReason) GTEST_SKIP() << *child.skipReason;
+  ASSERT_EQ(child.failure, "");
+  ASSERT_EQ(child.fields.size(), 6u);
+  ExpectAccessDenied(child.fields, 0, "LoadSettings.open");
+  ExpectAccessDenied(child.fields, 3, "SaveSettings.check");
+  EXPECT_EQ(FileBytes(kSettingsFileName), stored_);
+  EXPECT_EQ(ModeOf(kSettingsFileName), 0444u);
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+// A file that opens for writing but not for reading: creating it anew would
+// truncate it. The start fails instead and the file stays as it was.
+TEST_F(ProtectedFileTest, AWriteOnlyFileIsNotTruncatedAtStart) {
+  const test::ChildResult child = RunAsOrdinaryUser(0222, false);
+  if (child.skipReason) GTEST_SKIP() << *child.skipReason;
+  ASSERT_EQ(child.failure, "");
+  ASSERT_EQ(child.fields.size(), 3u);
+  ExpectAccessDenied(child.fields, 0, "LoadSettings.open");
+  ASSERT_EQ(chmod(kSettingsFileName, 0644), 0);
+  EXPECT_EQ(FileBytes(kSettingsFileName), stored_);
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsStoreTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheRecord) {
+  ASSERT_TRUE(fs::create_directory("real"));
+  WriteFileBytes("real/settings.cfg", AsVector(EncodeRecord(SampleRecord(1))));
+  fs::create_symlink("real/settings.cfg", kSettingsFileName);
+  Load();
+  EXPECT_EQ(record_, SampleRecord(1));
+
+  SaveSettings(files_, SampleRecord(2));
+  EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+  EXPECT_EQ(fs::read_symlink(kSettingsFileName), "real/settings.cfg");
+  EXPECT_EQ(FileBytes("real/settings.cfg"), AsVector(EncodeRecord(SampleRecord(2))));
+  EXPECT_EQ(Entries("."), (std::vector<std::string>{kSettingsFileName, "real"}));
+  EXPECT_EQ(Entries("real"), std::vector<std::string>{"settings.cfg"});
+}
+
+TEST_F(SettingsStoreTest, SavingKeepsTheFilesModeAndOwner) {
+  const struct passwd* nobody = getpwnam("nobody");
+  const bool root = geteuid() == 0 && nobody != nullptr;
+  // 04750: the owner is given before the mode, or a change of owner would clear set-user-ID.
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{04750}}) {
+    SCOPED_TRACE(mode);
+    WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+    ASSERT_EQ(chmod(kSettingsFileName, mode), 0);
+    if (root) {
+      ASSERT_EQ(chown(kSettingsFileName, nobody->pw_uid, nobody->pw_gid), 0);
+      ASSERT_EQ(chmod(kSettingsFileName, mode), 0);
+    }
+    SaveSettings(files_, SampleRecord(2));
+    EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+    EXPECT_EQ(ModeOf(kSettingsFileName), mode);
+    if (root) {
+      struct stat info {};
+      ASSERT_EQ(stat(kSettingsFileName, &info), 0);
+      EXPECT_EQ(info.st_uid, nobody->pw_uid);
+      EXPECT_EQ(info.st_gid, nobody->pw_gid);
+    }
+    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+  }
+}
+
+TEST_F(SettingsStoreTest, AFileRemovedDuringTheRunIsMadeAgainWithTheUsualMode) {
+  const UmaskGuard mask(027);
+  SaveSettings(files_, SampleRecord(2));
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+  EXPECT_EQ(ModeOf(kSettingsFileName), 0640u);
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+}  // namespace
+}  // namespace chvox
