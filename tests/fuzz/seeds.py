@@ -78,3 +78,28 @@ write("console", "blink_and_restore",
 write("console", "cells_round_trip",
       bytes([CELLS]) + bytes((i * 7) & 0xFF for i in range(4000)) + bytes([SNAPSHOT]) + move(40, 12) +
       text(b"over the snapshot") + bytes([SNAPSHOT]))
+
+# program: a file shape byte and the file, then one key a byte.
+UP, DOWN, LEFT, RIGHT, ALT_D, ALT_N, ALT_M, ENTER, ESCAPE, BACKSPACE, TAB, M1, M2, M3, M4, RAW = range(16)
+NO_FILE, SHORT, WHOLE, LONGER = range(4)
+
+
+def keys(*parts):
+    return b"".join(bytes([p]) if isinstance(p, int) else p for p in parts)
+
+
+GENERAL = keys(M1, b"y", DOWN, b"N", ENTER, BACKSPACE, b"65535", ENTER, b"$ff", DOWN, bytes([BACKSPACE]) * 20,
+               b"D:\\NEWS\\", DOWN, BACKSPACE, b"#", UP, UP, b"-1", ESCAPE)
+STRINGS = keys(M2, b"x" * 85, ENTER, bytes([BACKSPACE]) * 30, b"Hit ENTER", UP, DOWN, DOWN, b"More?", ESCAPE)
+TEXT_COLOURS = keys(M3, RIGHT, RIGHT, DOWN, LEFT, UP, UP, LEFT, ALT_D, bytes([DOWN]) * 6, RIGHT, ESCAPE)
+BACK_COLOURS = keys(M4, LEFT, bytes([RIGHT]) * 9, DOWN, ALT_D, UP, LEFT, ESCAPE)
+
+write("program", "first_run_escape", keys(NO_FILE, ESCAPE))
+write("program", "short_file_general_options", keys(SHORT, struct.pack("<H", 100), record(FIRST_RUN)[:100], GENERAL))
+write("program", "every_screen", keys(WHOLE, record(FIRST_RUN), GENERAL, STRINGS, TEXT_COLOURS, BACK_COLOURS, ESCAPE))
+write("program", "damaged_file_every_screen",
+      keys(WHOLE, damaged(), TEXT_COLOURS, BACK_COLOURS, GENERAL, STRINGS, ESCAPE))
+# Alt-N and Alt-M pick screens 1 and 2 by their scan codes; a scan code of 27 ends the menu.
+write("program", "longer_file_extended_keys",
+      keys(LONGER, record(RECOVERY), 40, b"z" * 40, ALT_N, TAB, RAW, 3, RAW, 0, 59, ESCAPE, ALT_M, RAW, 0, 27,
+           ESCAPE, RAW, 0, 27))
