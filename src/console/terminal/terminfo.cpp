@@ -1,0 +1,77 @@
+#include "console/terminal/terminfo.h"
+
+#include <term.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace chvox {
+namespace {
+
+// The strings every ANSI terminal in use understands, for a TERM terminfo does not know.
+TerminfoEntry PlainAnsi(std::string name) {
+  TerminfoEntry entry;
+  entry.name = std::move(name);
+  entry.enterScreen = "\x1b[?1049h";
+  entry.exitScreen = "\x1b[?1049l";
+  entry.hideCursor = "\x1b[?25l";
+  entry.showCursor = "\x1b[?25h";
+  return entry;
+}
+
+std::string String(const char* capability) {
+  const char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+TerminfoEntry ReadTerminfo(int fd) {
+  const char* term = std::getenv("TERM");
+  std::string name = term != nullptr ? term : "";
+  int status = 0;
+  if (name.empty() || setupterm(name.c_str(), fd, &status) != 0) return PlainAnsi(std::move(name));
+
+  TerminfoEntry entry;
+  entry.name = std::move(name);
+  entry.found = true;
+  entry.cursorAddressing = !String("cup").empty();
+  const int colours = tigetnum("colors");
+  entry.colours = colours > 0 ? colours : 8;
+  entry.backColourErase = tigetflag("bce") > 0;
+  entry.autoMargin = tigetflag("am") > 0;
+  entry.deferredWrap = tigetflag("xenl") > 0;
+  entry.width = std::max(tigetnum("cols"), 0);
+  entry.height = std::max(tigetnum("lines"), 0);
+  entry.enterScreen = String("smcup");
+  entry.exitScreen = String("rmcup");
+  entry.hideCursor = String("civis");
+  entry.showCursor = String("cnorm");
+  entry.acsc = String("acsc");
+  entry.enterLineDrawing = String("smacs");
+  entry.exitLineDrawing = String("rmacs");
+  entry.enterAutoMargin = String("smam");
+  entry.exitAutoMargin = String("rmam");
+
+  struct Named {
+    const char* capability;
+    Key key;
+  };
+  static constexpr Named kKeys[] = {
+      {"kcuu1", {0, 72}}, {"kcud1", {0, 80}}, {"kcub1", {0, 75}}, {"kcuf1", {0, 77}}, {"khome", {0, 71}},
+      {"kend", {0, 79}},  {"kpp", {0, 73}},   {"knp", {0, 81}},   {"kich1", {0, 82}}, {"kdch1", {0, 83}},
+      {"kcbt", {0, 15}},  {"kf1", {0, 59}},   {"kf2", {0, 60}},   {"kf3", {0, 61}},   {"kf4", {0, 62}},
+      {"kf5", {0, 63}},   {"kf6", {0, 64}},   {"kf7", {0, 65}},   {"kf8", {0, 66}},   {"kf9", {0, 67}},
+      {"kf10", {0, 68}},
+  };
+  for (const Named& named : kKeys) {
+    std::string bytes = String(named.capability);
+    if (!bytes.empty()) entry.keys.push_back(KeyString{std::move(bytes), named.key});
+  }
+  del_curterm(cur_term);
+  return entry;
+}
+
+}  // namespace chvox

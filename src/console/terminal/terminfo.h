@@ -1,0 +1,30 @@
+#pragma once
+// What the terminfo database says about the terminal named by TERM.
+#include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
+
+namespace chvox {
+
+struct TerminfoEntry {
+  std::string name;    // TERM
+  bool found = false;  // false: no entry, plain ANSI assumed
+  bool cursorAddressing = true;
+  int colours = 8;
+  bool backColourErase = false;
+  bool autoMargin = true;
+  bool deferredWrap = true;  // xenl: the cursor waits at the last column
+  int width = 0;             // 0: not given
+  int height = 0;
+  std::string enterScreen, exitScreen;  // smcup rmcup
+  std::string hideCursor, showCursor;   // civis cnorm
+  std::string acsc, enterLineDrawing, exitLineDrawing;
+  std::string enterAutoMargin, exitAutoMargin;  // smam rmam
+  std::vector<KeyString> keys;
+};
+
+// Reads the entry for $TERM as it applies to `fd`.
+TerminfoEntry ReadTerminfo(int fd);
+
+}  // namespace chvox
