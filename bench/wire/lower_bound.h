@@ -1,0 +1,28 @@
+#pragma once
+// The fewest bytes that take a terminal from one picture to another, counted
+// the way a careful writer would send them: for each run of changed cells on a
+// row (a blank whose only change is its invisible text colour is unchanged), the shortest cursor move to its start, the
+// glyphs' UTF-8 bytes, and the shortest colour change wherever the attribute changes; then the move to the final cursor
+// position and any change of the cursor's visibility.
+#include <cstddef>
+
+#include "wire/emulator.h"
+
+namespace chvox::bench {
+
+struct LowerBound {
+  size_t bytes = 0;
+  size_t changedCells = 0;
+  size_t runs = 0;
+  bool cleared = false;  // the bound starts with a clear
+};
+
+LowerBound LowerBoundBytes(const EmulatorScreen& before, const EmulatorScreen& after);
+
+// The parts, exposed for checking them by hand: the shortest cursor move
+// (0-based positions; `pendingWrap` after a glyph in the last column) and the
+// shortest SGR sequence from one pen to another.
+size_t CursorMoveBytes(int fromRow, int fromColumn, bool pendingWrap, int toRow, int toColumn, int rows);
+size_t PenChangeBytes(const EmulatorPen& from, const EmulatorPen& to);
+
+}  // namespace chvox::bench
