@@ -34,6 +34,7 @@ constexpr IoStep kSaveSyncDir{"SaveSettings.syncDir", kWrite, "cannot flush its 
 
 constexpr int kAccessDenied = 5;
 constexpr std::string_view kNotRegular = "not a regular file";
+constexpr std::string_view kDanglingLink = "a symbolic link to a file that does not exist";
 
 // 0 or -errno. A write that makes no progress on a disk file means it is full.
 int WriteAll(FileSystem& files, int fd, std::span<const uint8_t> bytes) {
@@ -67,8 +68,11 @@ int CreateWithFirstRunDefaults(FileSystem& files, SettingsRecord& record, int op
   int fd = files.Open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
     // It exists (a directory, a read-only file): the open's reason is the one
-    // to fix. ENOENT before EEXIST is a dangling symbolic link, left alone.
+    // to fix. Missing to open yet there to create is a dangling symbolic link,
+    // which exclusive creation does not follow; it is left alone.
     if (fd == -EEXIST && openError != ENOENT) FatalIoError(kLoadOpen, openError, name);
+    if (struct stat info{}; fd == -EEXIST && files.Stat(name, info) == -ENOENT)
+      FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, name);
     FatalIoError(kLoadCreate, -fd, name);
   }
   ApplyFirstRunDefaults(record);

@@ -223,6 +223,18 @@ TEST_F(SettingsStoreTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheRecord) {
   EXPECT_EQ(Entries("real"), std::vector<std::string>{"settings.cfg"});
 }
 
+// Exclusive creation does not follow the link, so the start fails and says why.
+TEST_F(SettingsStoreTest, ALinkToAMissingFileIsFatalAtStartAndStaysALink) {
+  fs::create_symlink("elsewhere.cfg", kSettingsFileName);
+  const std::optional<ProgramExit> load = Attempt([&] { Load(); });
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(load->status, 5);
+  EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.create.\n");
+  EXPECT_NE(load->standardError.find("symbolic link"), std::string::npos) << load->standardError;
+  EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
 TEST_F(SettingsStoreTest, SavingKeepsTheFilesModeAndOwner) {
   const struct passwd* nobody = getpwnam("nobody");
   const bool root = geteuid() == 0 && nobody != nullptr;
