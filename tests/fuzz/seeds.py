@@ -103,3 +103,30 @@ write("program", "damaged_file_every_screen",
 write("program", "longer_file_extended_keys",
       keys(LONGER, record(RECOVERY), 40, b"z" * 40, ALT_N, TAB, RAW, 3, RAW, 0, 59, ESCAPE, ALT_M, RAW, 0, 27,
            ESCAPE, RAW, 0, 27))
+
+# keys: a setup byte (bit 0 UTF-8, bits 1-2 key strings: none, xterm, Linux
+# console), then reads of n bytes as n and the bytes, and 0 for a run-out wait.
+UTF8, XTERM, LINUX = 1, 2, 4
+WAIT = None
+
+
+def reads(setup, *chunks):
+    out = bytearray([setup])
+    for chunk in chunks:
+        out += b"\x00" if chunk is WAIT else bytes([len(chunk)]) + chunk
+    return out
+
+
+write("keys", "arrows_split_across_reads",
+      reads(UTF8, b"\x1b[", b"A", b"\x1bO", b"B\x1b[C\x1b", b"[D", WAIT, b"\x1b[1~\x1b[5~\x1b[Z"))
+write("keys", "escape_alone_and_alt_keys",
+      reads(UTF8, b"\x1b", WAIT, b"\x1bd", b"\x1bn\x1bm\x1b\x1b", WAIT, b"\x1b[", WAIT, b"\x1b\x7f\x1b "))
+write("keys", "xterm_key_strings", reads(UTF8 | XTERM, b"\x1bOP\x1b[15~\x1bOH\x1bO", b"F\x1b[3", b"~", WAIT))
+write("keys", "linux_console_keys", reads(LINUX, b"\x1b[[A\x1b[[E\x1b[", b"[", b"B\x1b[4~\xe9\x82"))
+write("keys", "utf8_text_and_broken_bytes",
+      reads(UTF8, "é│▓".encode(), b"\xe2\x94", b"\x82", b"\xff\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\xe2", WAIT,
+            b"\x00\x03\x08\x7f\r\t"))
+write("keys", "terminal_reports",
+      reads(UTF8, b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b[M !!", b"\x1b[?1;2c\x1b]0;t", b"itle\x1b",
+            b"\\x", b"\x1b[<0;1;1M"))
+write("keys", "paste_burst", reads(UTF8, bytes(range(32, 127)) * 2, b"x" * 10))

@@ -1,0 +1,110 @@
+// The terminal key decoder against any byte stream, read in any chunks with
+// the wait for the rest of a sequence running out anywhere. The input:
+//   byte 0   bit 0: UTF-8 terminal; bits 1-2: the terminal's key strings
+//            (none, an xterm's, the Linux console's);
+//   then     steps: 0 means the wait ran out, n > 0 a read of the next n bytes.
+// Every key must be one the console can hand on (an ordinary code 1 to 255, or
+// 0 and a scan code of a PC keyboard), a run-out wait must leave nothing half
+// read, and the keys must not depend on where the reads split the bytes: the
+// same stream fed a byte at a time gives the same keys.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "byte_reader.h"
+#include "console/key_decoder.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using namespace chvox;
+
+// Scan codes a PC keyboard gives with a 0: Ctrl-@ 3, Alt-Backspace 14,
+// Shift-Tab 15, Alt with a letter or punctuation 16-53, F1-F10 59-68, the
+// cursor block 71-83, Alt with a digit, "-" or "=" 120-131.
+constexpr std::array<bool, 256> kScanCodes = [] {
+  std::array<bool, 256> allowed{};
+  for (int scan : {3, 14, 15, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) allowed[scan] = true;
+  for (int scan = 16; scan <= 53; ++scan) allowed[scan] = scan != 28 && scan != 29 && scan != 42;
+  for (int scan = 59; scan <= 68; ++scan) allowed[scan] = true;
+  for (int scan = 120; scan <= 131; ++scan) allowed[scan] = true;
+  return allowed;
+}();
+
+std::vector<KeyString> TerminalKeys(int set) {
+  const std::vector<KeyString> xterm{
+      {"\x1bOA", {0, 72}},   {"\x1bOB", {0, 80}},   {"\x1bOD", {0, 75}},   {"\x1bOC", {0, 77}},   {"\x1bOH", {0, 71}},
+      {"\x1bOF", {0, 79}},   {"\x1b[5~", {0, 73}},  {"\x1b[6~", {0, 81}},  {"\x1b[2~", {0, 82}},  {"\x1b[3~", {0, 83}},
+      {"\x1b[Z", {0, 15}},   {"\x1bOP", {0, 59}},   {"\x1bOQ", {0, 60}},   {"\x1bOR", {0, 61}},   {"\x1bOS", {0, 62}},
+      {"\x1b[15~", {0, 63}}, {"\x1b[17~", {0, 64}}, {"\x1b[18~", {0, 65}}, {"\x1b[19~", {0, 66}}, {"\x1b[20~", {0, 67}},
+      {"\x1b[21~", {0, 68}},
+  };
+  const std::vector<KeyString> linuxConsole{
+      {"\x1b[A", {0, 72}},   {"\x1b[B", {0, 80}},   {"\x1b[D", {0, 75}},   {"\x1b[C", {0, 77}},   {"\x1b[1~", {0, 71}},
+      {"\x1b[4~", {0, 79}},  {"\x1b[5~", {0, 73}},  {"\x1b[6~", {0, 81}},  {"\x1b[2~", {0, 82}},  {"\x1b[3~", {0, 83}},
+      {"\x1b[[A", {0, 59}},  {"\x1b[[B", {0, 60}},  {"\x1b[[C", {0, 61}},  {"\x1b[[D", {0, 62}},  {"\x1b[[E", {0, 63}},
+      {"\x1b[17~", {0, 64}}, {"\x1b[18~", {0, 65}}, {"\x1b[19~", {0, 66}}, {"\x1b[20~", {0, 67}}, {"\x1b[21~", {0, 68}},
+  };
+  if (set == 1) return xterm;
+  if (set == 2) return linuxConsole;
+  return {};
+}
+
+std::vector<Key> Drain(KeyDecoder& decoder) {
+  std::vector<Key> keys;
+  while (decoder.HasKey()) {
+    const std::optional<Key> key = decoder.Take();
+    FUZZ_REQUIRE(key.has_value());
+    keys.push_back(*key);
+  }
+  FUZZ_REQUIRE(!decoder.Take().has_value());
+  return keys;
+}
+
+void RequireConsoleKeys(const std::vector<Key>& keys) {
+  for (const Key& key : keys) {
+    if (key.code != 0 && key.scan == 0) continue;
+    if (key.code == 0 && kScanCodes[key.scan]) continue;
+    std::fprintf(stderr, "key %d/%d is not one a PC keyboard gives\n", key.code, key.scan);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::ByteReader input({data, size});
+  const uint8_t setup = input.Byte();
+  const bool utf8 = (setup & 1) != 0;
+  const int keySet = (setup >> 1) & 3;
+  KeyDecoder chunked(TerminalKeys(keySet), utf8);
+  KeyDecoder byteAtATime(TerminalKeys(keySet), utf8);
+
+  while (!input.Empty()) {
+    const uint8_t step = input.Byte();
+    std::vector<Key> expected;
+    if (step == 0) {
+      chunked.TimedOut();
+      byteAtATime.TimedOut();
+      FUZZ_REQUIRE(!chunked.Incomplete() && !byteAtATime.Incomplete());
+      expected = Drain(byteAtATime);
+    } else {
+      const auto bytes = input.Bytes(step);
+      chunked.Feed(std::string(bytes.begin(), bytes.end()));
+      for (const uint8_t b : bytes) {
+        byteAtATime.Feed(std::string(1, static_cast<char>(b)));
+        const std::vector<Key> some = Drain(byteAtATime);
+        expected.insert(expected.end(), some.begin(), some.end());
+      }
+    }
+    RequireConsoleKeys(expected);
+    // A read holds at most the type-ahead's worth; the rest of a burst is dropped.
+    expected.resize(std::min(expected.size(), KeyDecoder::kCapacity));
+    const std::vector<Key> got = Drain(chunked);
+    RequireConsoleKeys(got);
+    FUZZ_REQUIRE(got == expected);
+  }
+  return 0;
+}
