@@ -2,9 +2,11 @@
 // program shows them with the first-run settings, as SVG files.
 //
 //   screenshots DIRECTORY   writes menu.svg, general-options.svg, strings.svg,
-//                           text-colors.svg and background-colors.svg
+//                           text-colors.svg and background-colors.svg there,
+//                           creating DIRECTORY if need be
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
   for (const Scene& scene : kScenes) {
     const std::optional<std::string> picture = Draw(scene);
     const std::string path = directory + "/" + std::string(scene.file);
