@@ -1,6 +1,7 @@
 #include "wire/lower_bound.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,30 @@ size_t PenChangeBytes(const EmulatorPen& from, const EmulatorPen& to) {
 
 namespace {
 
+// Moving right by writing the cells in between again, as they are: possible
+// when the current pen shows each of them unchanged.
+std::optional<size_t> RewriteBytes(const EmulatorScreen& after, int row, int from, int to, const EmulatorPen& pen) {
+  size_t bytes = 0;
+  for (int c = from; c < to; ++c) {
+    const EmulatorCell& cell = after.At(row, c);
+    if (!(PenToDraw(cell, pen) == pen)) return std::nullopt;
+    bytes += GlyphBytes(cell);
+  }
+  return bytes;
+}
+
+// The shortest way from the cursor to (`toRow`, `toColumn`), counting a
+// rewrite of the cells in between on the same row.
+size_t MoveBytes(const EmulatorScreen& after, int row, int column, bool pendingWrap, int toRow, int toColumn,
+                 const EmulatorPen& pen) {
+  size_t best = CursorMoveBytes(row, column, pendingWrap, toRow, toColumn, after.rows);
+  if (!pendingWrap && row == toRow && toColumn > column) {
+    if (const std::optional<size_t> rewrite = RewriteBytes(after, row, column, toColumn, pen))
+      best = std::min(best, *rewrite);
+  }
+  return best;
+}
+
 LowerBound RunsBound(const EmulatorScreen& before, const EmulatorScreen& after) {
   LowerBound bound;
   int row = before.cursorRow;
@@ -158,7 +183,7 @@ LowerBound RunsBound(const EmulatorScreen& before, const EmulatorScreen& after) 
         continue;
       }
       if (!inRun) {
-        bound.bytes += CursorMoveBytes(row, column, pendingWrap, r, c, after.rows);
+        bound.bytes += MoveBytes(after, row, column, pendingWrap, r, c, pen);
         ++bound.runs;
         inRun = true;
       }
@@ -173,7 +198,7 @@ LowerBound RunsBound(const EmulatorScreen& before, const EmulatorScreen& after) 
       if (pendingWrap) column = after.columns - 1;
     }
   }
-  bound.bytes += CursorMoveBytes(row, column, pendingWrap, after.cursorRow, after.cursorColumn, after.rows);
+  bound.bytes += MoveBytes(after, row, column, pendingWrap, after.cursorRow, after.cursorColumn, pen);
   if (before.cursorVisible != after.cursorVisible) bound.bytes += 6;  // ESC [ ? 2 5 h / l
   return bound;
 }

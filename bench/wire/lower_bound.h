@@ -1,9 +1,13 @@
 #pragma once
 // The fewest bytes that take a terminal from one picture to another, counted
-// the way a careful writer would send them: for each run of changed cells on a
-// row (a blank whose only change is its invisible text colour is unchanged), the shortest cursor move to its start, the
-// glyphs' UTF-8 bytes, and the shortest colour change wherever the attribute changes; then the move to the final cursor
-// position and any change of the cursor's visibility.
+// the way a careful writer would send them. For each run of changed cells on
+// a row: the shortest cursor move to its start (or the cells in between
+// written again, where that is shorter), the glyphs' UTF-8 bytes, and the
+// shortest colour change wherever the attribute changes. Then the move to the
+// final cursor position and any change of the cursor's visibility. A blank
+// whose only change is its invisible text colour counts as unchanged. Where
+// it is shorter, a clear of the whole screen in one of the picture's
+// backgrounds comes first and only the runs left after it are counted.
 #include <cstddef>
 
 #include "wire/emulator.h"

@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     const bool met = ratio <= kTarget;
     allMet = allMet && met;
     PrintRow({std::string("bytes: ") + step.name, Format("%zu B", bytes.size()),
-              Format("%zu B bound (%zu cells, %zu runs%s)", bound.bytes, bound.changedCells, bound.runs,
+              Format("%zu B bound (%zu cell%s, %zu run%s%s)", bound.bytes, bound.changedCells,
+                     bound.changedCells == 1 ? "" : "s", bound.runs, bound.runs == 1 ? "" : "s",
                      bound.cleared ? " after a clear" : ""),
               ratio, "<= 1.3", met});
     if (showBytes) std::fprintf(stderr, "%s:\n  %s\n", step.name, Escaped(bytes).c_str());
