@@ -105,9 +105,9 @@ void SyncDirectory(FileSystem& files, const std::string& directory, std::string_
   if (result < 0 && result != -EINVAL) FatalIoError(kSaveSyncDir, -result, label);
 }
 
-// Owner first: a change of owner clears the set-user-ID and set-group-ID bits
-// that the mode then restores. Where the owner may not be given away, the
-// group may still be; an ID the system cannot map (EINVAL) is passed over too.
+// A change of owner clears set-user-ID and set-group-ID, which the mode given
+// next restores. Where the owner may not be given away the group may still
+// be; an ID the system cannot map (EINVAL) is passed over like EPERM.
 int GiveOwner(FileSystem& files, int fd, const struct stat& old) {
   int result = files.ChangeOwner(fd, old.st_uid, old.st_gid);
   if (result == -EPERM || result == -EINVAL) result = files.ChangeOwner(fd, static_cast<uid_t>(-1), old.st_gid);
@@ -184,13 +184,15 @@ void SaveSettings(FileSystem& files, const SettingsRecord& record) {
     files.Unlink(temporary);
     FatalIoError(step, -result, label);
   };
+  const RecordBytes bytes = EncodeRecord(record);
+  if (const int result = WriteAll(files, fd, bytes); result < 0) fail(kSaveWrite, result);
+  // Owner and mode after the write, which would clear set-user-ID for an
+  // ordinary user; and before the flush, so that it covers them too.
   if (exists) {
     if (const int result = GiveOwner(files, fd, old); result < 0) fail(kSaveOwner, result);
   }
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~files.CreationMask());
   if (const int result = files.ChangeMode(fd, mode); result < 0) fail(kSaveMode, result);
-  const RecordBytes bytes = EncodeRecord(record);
-  if (const int result = WriteAll(files, fd, bytes); result < 0) fail(kSaveWrite, result);
   if (const int result = files.Sync(fd); result < 0) fail(kSaveSync, result);
   const int closed = files.Close(fd);
   fd = -1;

@@ -53,7 +53,7 @@ constexpr auto kSave = Scenario::kSave;
 // Calls are counted per kind within one operation. LoadSettings of an existing
 // file: open, (stat), read, close. First run: open (fails: no file), create,
 // write, close, open again, read, close. SaveSettings: resolve, stat, open and
-// close of the unwritten probe, create (mkstemp), owner, mode, write, sync,
+// close of the unwritten probe, create (mkstemp), write, owner, mode, sync,
 // close, rename, open, sync and close of the directory.
 const FaultCase kCases[] = {
     {"FirstRunCreateAccess", kFirstRun, {CallKind::kCreate, 1, EACCES}, 5, "LoadSettings.create", After::kAbsent},

@@ -238,7 +238,7 @@ TEST_F(SettingsStoreTest, ALinkToAMissingFileIsFatalAtStartAndStaysALink) {
 TEST_F(SettingsStoreTest, SavingKeepsTheFilesModeAndOwner) {
   const struct passwd* nobody = getpwnam("nobody");
   const bool root = geteuid() == 0 && nobody != nullptr;
-  // 04750: the owner is given before the mode, or a change of owner would clear set-user-ID.
+  // 04750: a write or a change of owner clears set-user-ID, so the mode must come last.
   for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{04750}}) {
     SCOPED_TRACE(mode);
     WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
