@@ -89,6 +89,10 @@ Renderer::Renderer(TerminalCapabilities capabilities) : caps_(std::move(capabili
 void Renderer::Resize(int columns, int rows) {
   caps_.columns = columns;
   caps_.rows = rows;
+  // A resized window may have moved the cursor: it and the colours are set afresh.
+  screen_.pen = Pen{};
+  screen_.column = 0;
+  screen_.row = 0;
   fullRepaint_ = true;
   noticeShown_ = false;
 }
@@ -131,10 +135,11 @@ void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
   const auto foreground = [](int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); };
   const std::string background = std::to_string(40 + want.background);
 
-  // From a reset: everything the cell needs is given explicitly.
+  // From a reset everything is given explicitly, a blank's text colour too,
+  // so that the pen is known for the text after it.
   std::string reset = "0";
-  if (!blank && want.bold) reset += ";1";
-  if (!blank) reset += ";" + foreground(want.foreground);
+  if (want.bold) reset += ";1";
+  reset += ";" + foreground(want.foreground);
   if (want.blink) reset += ";5";
   reset += ";" + background;
 
@@ -164,10 +169,6 @@ void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
   }
   out += Csi(reset, 'm');
   screen.pen = want;
-  if (blank) {
-    screen.pen.foreground = -1;  // the terminal's own text colour
-    screen.pen.bold = 0;
-  }
   // Some terminals switch line drawing with an SGR code that a reset clears.
   if (caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {
     screen.lineDrawing = false;
