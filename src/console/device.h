@@ -2,13 +2,15 @@
 // The seam between the console and the outside world: a real terminal or a
 // scripted device in tests. The console owns the picture; a device only shows it.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace chvox {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
-inline constexpr int kCellBytes = kColumns * kRows * 2;
+inline constexpr size_t kCellCount = size_t{kColumns} * kRows;
+inline constexpr size_t kCellBytes = kCellCount * 2;
 
 struct Cell {
   uint8_t ch = ' ';
@@ -16,7 +18,7 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-using Cells = std::array<Cell, kColumns * kRows>;
+using Cells = std::array<Cell, kCellCount>;
 
 // What a device shows: the cells and where the cursor stands (1-based).
 struct Frame {
