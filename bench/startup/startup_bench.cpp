@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
       {"plain C floor", path(argv[2]), FloorComplete},
       {"C++ floor", path(argv[3]), FloorComplete},
       {"curses floor", path(argv[4]), FloorComplete},
+      // The C++ floor again, to show how far two runs of one program differ.
+      {"C++ floor, second copy", path(argv[3]), FloorComplete},
   };
   chvox::e2e::ScratchDirectory directory;
   // The first run creates CHVOX.CFG; the timed ones load it, as every later start does.
@@ -137,7 +140,8 @@ int main(int argc, char** argv) {
   for (Program& program : programs) Calibrate(program, directory.path());
   // Every round runs each program once, in a new order: a busy moment of the
   // machine falls on all alike, and none always follows the same one.
-  std::vector<size_t> order{0, 1, 2, 3};
+  std::vector<size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), 0);
   std::mt19937 shuffle(1);
   for (int run = 0; run < runs; ++run) {
     std::shuffle(order.begin(), order.end(), shuffle);
@@ -155,6 +159,8 @@ int main(int argc, char** argv) {
   PrintRow({"start-up to first frame / curses floor", Ms(appMs), Ms(cursesMs) + " curses floor", appMs / cursesMs,
             "< 1.0", appMs < cursesMs});
   PrintRow({"start-up to first frame / plain C floor", Ms(appMs), Ms(cMs) + " plain C floor", appMs / cMs, "", true});
+  const double againMs = Median(programs[4].startupMs);
+  PrintRow({"start-up noise: C++ floor / itself", Ms(againMs), Ms(cxxMs) + " C++ floor", againMs / cxxMs, "", true});
 
   const double appKb = Median(app.peakKb);
   const double cxxKb = Median(programs[2].peakKb);
