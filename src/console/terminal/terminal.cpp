@@ -175,7 +175,7 @@ void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline) {
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
   TerminfoEntry entry = ReadTerminfo(outputFd);
   if (!entry.cursorAddressing) {
-    error = "this terminal (TERM=" + entry.name + ") cannot move its cursor; run chvoxcfg in one that can";
+    error = "this terminal (TERM=" + entry.name + ") cannot move its cursor";
     return nullptr;
   }
   termios saved{};
@@ -239,7 +239,7 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
   raw.c_cc[VTIME] = 0;
   tcsetattr(inputFd, TCSANOW, &raw);
   // Autowrap off, so that writing the last cell never scrolls the screen.
-  WriteAll(outputFd, entry.enterScreen + entry.exitAutoMargin + entry.exitLineDrawing);
+  WriteAll(outputFd, entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing);
   return std::unique_ptr<Terminal>(new Terminal(std::move(impl)));
 }
 

@@ -50,6 +50,7 @@ TerminfoEntry ReadTerminfo(int fd) {
   entry.hideCursor = String("civis");
   entry.showCursor = String("cnorm");
   entry.acsc = String("acsc");
+  entry.enableLineDrawing = String("enacs");
   entry.enterLineDrawing = String("smacs");
   entry.exitLineDrawing = String("rmacs");
   entry.enterAutoMargin = String("smam");

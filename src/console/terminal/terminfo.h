@@ -20,6 +20,7 @@ struct TerminfoEntry {
   std::string enterScreen, exitScreen;  // smcup rmcup
   std::string hideCursor, showCursor;   // civis cnorm
   std::string acsc, enterLineDrawing, exitLineDrawing;
+  std::string enableLineDrawing;                // enacs: makes the line-drawing set reachable
   std::string enterAutoMargin, exitAutoMargin;  // smam rmam
   std::vector<KeyString> keys;
 };
