@@ -2,6 +2,7 @@
 // screen with its render step, against rendering one full screen from scratch
 // with the same renderer, and against the same session without rendering.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -62,6 +63,8 @@ BENCHMARK(FullFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggre
 // Keeps the medians for the table and shows the usual report on standard error.
 class MedianCollector : public benchmark::ConsoleReporter {
  public:
+  MedianCollector() : ConsoleReporter(isatty(STDERR_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   std::map<std::string, double> cpuNs;  // per iteration
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -77,8 +80,8 @@ class MedianCollector : public benchmark::ConsoleReporter {
 void CheckSession() {
   RenderingDevice device(Keys());
   RunSession(device);
-  if (device.Beeps() != 0) {
-    std::fprintf(stderr, "the scripted session beeped %d times: it no longer fits the screens\n", device.Beeps());
+  if (device.Beeps() != 0 || !device.EndedWithScript()) {
+    std::fprintf(stderr, "the scripted session no longer fits the screens (%d beeps)\n", device.Beeps());
     std::exit(1);
   }
 }

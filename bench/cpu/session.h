@@ -23,7 +23,9 @@ class RenderingDevice final : public Device {
  public:
   explicit RenderingDevice(const std::vector<Key>& keys);
 
-  bool KeyPending() override { return keys_.KeyPending(); }
+  // Keys come one at a time, as typed: each finds the frame of the one before
+  // drawn, so every key is rendered.
+  bool KeyPending() override { return false; }
   Key ReadKey() override { return keys_.ReadKey(); }
   void Present(const Frame& frame) override;
   void ToneOn(uint16_t hertz) override { keys_.ToneOn(hertz); }
@@ -35,6 +37,9 @@ class RenderingDevice final : public Device {
   size_t BytesRendered() const { return bytes_; }
   int Presents() const { return keys_.PresentCount(); }
   int Beeps() const { return keys_.BeepCount(); }
+  // A script that fits the screens ends with the program: no key left over,
+  // none asked for after the last.
+  bool EndedWithScript() const { return keys_.KeysLeft() == 0 && keys_.ExhaustedReads() == 0; }
 
  private:
   ScriptedDevice keys_;
