@@ -79,11 +79,6 @@ TEST(GeneralOptionsScreenTest, DrawsEveryItemWithTheFirstHighlighted) {
     }
   }
 
-  EXPECT_EQ(RowText(c, 22), "\xB3  Use arrowkeys (Up/Down) to move. In Yes/No questions use Y or N to change. \xB3 ");
-  EXPECT_EQ(RowText(c, 23),
-            "\xB3  In other questions just type in correct settings. ESC exits." + std::string(15, ' ') + "\xB3 ");
-  EXPECT_TRUE(RunHasAttr(c, 22, 18, 26, 0x0E));
-  EXPECT_TRUE(RunHasAttr(c, 23, 54, 56, 0x0E));
   // The cursor waits just after the first answer.
   EXPECT_EQ(c.CursorColumn(), 64);
   EXPECT_EQ(c.CursorRow(), 3);

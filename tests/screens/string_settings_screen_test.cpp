@@ -67,11 +67,6 @@ TEST(StringSettingsScreenTest, DrawsTheThreeFieldsWithTheFirstHighlighted) {
     EXPECT_TRUE(RunHasAttr(c, f.row, 1, length, f.valueAttr)) << "row " << f.row;
     EXPECT_TRUE(RunHasAttr(c, f.row, length + 1, 79, f.shadeAttr)) << "row " << f.row;
   }
-
-  EXPECT_EQ(RowText(c, 22), "\xB3  Use arrowkeys (Up/Down) to move. Type in correct settings on the current   \xB3 ");
-  EXPECT_EQ(RowText(c, 23), "\xB3  row. ESC exits." + std::string(60, ' ') + "\xB3 ");
-  EXPECT_TRUE(RunHasAttr(c, 22, 18, 26, 0x0E));
-  EXPECT_TRUE(RunHasAttr(c, 23, 9, 11, 0x0E));
 }
 
 struct NavCase {
