@@ -48,9 +48,13 @@ Cursor CursorAfter(Cursor at, std::string_view text) {
   return at;
 }
 
-int BellCount(const ScriptedDevice& device) {
-  return static_cast<int>(std::count(device.Events().begin(), device.Events().end(),
-                                     ScriptedDevice::Event{ScriptedDevice::EventKind::Bell, 0}));
+// Text makes no sound but the bell of each 7 in it.
+void RequireBells(const ScriptedDevice& device, size_t eventsBefore, std::string_view text) {
+  const auto& events = device.Events();
+  FUZZ_REQUIRE(events.size() - eventsBefore == static_cast<size_t>(std::count(text.begin(), text.end(), '\a')));
+  for (size_t i = eventsBefore; i < events.size(); ++i) {
+    FUZZ_REQUIRE(events[i] == (ScriptedDevice::Event{ScriptedDevice::EventKind::Bell, 0}));
+  }
 }
 
 Cursor CursorOf(const Console& console) { return Cursor{console.CursorColumn(), console.CursorRow()}; }
@@ -106,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool coloured = op == Op::ColorWrite;
         const uint8_t colour = coloured ? input.Byte() : 0;
         const std::string text = input.Text();
-        const int bells = BellCount(device);
+        const size_t eventsBefore = device.Events().size();
         if (coloured) {
           ColorWrite(console, colour, text);
         } else {
@@ -115,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Cursor expected = CursorAfter(before, text);
         const Cursor after = CursorOf(console);
         FUZZ_REQUIRE(after.column == expected.column && after.row == expected.row);
-        FUZZ_REQUIRE(BellCount(device) - bells == static_cast<int>(std::count(text.begin(), text.end(), '\a')));
+        RequireBells(device, eventsBefore, text);
         // The last glyph sits just before the cursor, even after a wrap or a scroll.
         if (!text.empty() && !IsControl(static_cast<uint8_t>(text.back()))) {
           const auto last = static_cast<uint8_t>(text.back());
