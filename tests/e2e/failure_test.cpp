@@ -76,6 +76,8 @@ struct RefusalCase {
   bool outputIsTerminal = true;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // One clear line on standard error, status 1, and CHVOX.CFG neither created nor

@@ -84,6 +84,12 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
+std::string Utf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) out += Utf8(c);
+  return out;
+}
+
 Screen::Screen(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
   if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vt_, 1);
@@ -352,17 +358,17 @@ void Session::Type(std::u32string_view text, VTermModifier modifiers) {
   Flush(Clock::now() + kWait);
 }
 
-void Session::Paste(std::u32string_view text) {
+void Session::Paste(std::u32string_view text, std::chrono::milliseconds timeout) {
   screen_.StartPaste();
   for (char32_t c : text) screen_.Char(c);
   screen_.EndPaste();
   pendingInput_ += screen_.TakeReplies();
-  Flush(Clock::now() + kWait);
+  Flush(Clock::now() + timeout);
 }
 
-void Session::SendBytes(std::string_view bytes) {
+void Session::SendBytes(std::string_view bytes, std::chrono::milliseconds timeout) {
   pendingInput_ += bytes;
-  Flush(Clock::now() + kWait);
+  Flush(Clock::now() + timeout);
 }
 
 void Session::Resize(int rows, int columns) {

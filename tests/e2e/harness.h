@@ -36,6 +36,7 @@ struct ScreenCell {
 };
 
 std::string Utf8(char32_t codePoint);
+std::string Utf8(std::u32string_view text);
 
 // A libvterm terminal fed with bytes. Coordinates are 1-based (column, row).
 class Screen {
@@ -134,10 +135,11 @@ class Session {
   void PressKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   // Each character as a key press.
   void Type(std::u32string_view text, VTermModifier modifiers = VTERM_MOD_NONE);
-  // As the terminal pastes: bracketed when the program asked for it.
-  void Paste(std::u32string_view text);
+  // As the terminal pastes: bracketed when the program asked for it. Throws
+  // when the program has not read it all within `timeout`.
+  void Paste(std::u32string_view text, std::chrono::milliseconds timeout = kWait);
   // Bytes straight into the terminal's input, bypassing libvterm.
-  void SendBytes(std::string_view bytes);
+  void SendBytes(std::string_view bytes, std::chrono::milliseconds timeout = kWait);
   void Resize(int rows, int columns);
   void Signal(int signal);
 

@@ -105,6 +105,8 @@ struct SizeCase {
   bool fits;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
+
 class TerminalSize : public ::testing::TestWithParam<SizeCase> {};
 
 bool ShowsSomethingElse(const Screen& screen) { return !MenuShown(screen) && !screen.All().empty(); }

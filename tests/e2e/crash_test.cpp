@@ -1,0 +1,202 @@
+// The save under fire: the program killed at random moments while it saves,
+// and two instances saving into one directory. CHVOX.CFG is always one of the
+// complete records, never a mix or a fragment.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace chvox::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The record on disk before the save: the defaults with junk after the
+// separator's text, which the program writes back as zeros. So the file before
+// and after the save differ, and a mix of them shows.
+Bytes OldRecord() {
+  Bytes bytes = Record().bytes();
+  std::fill(bytes.begin() + field::kSeparator + 1 + 5, bytes.begin() + field::kFgContinue, 0xA5);
+  return bytes;
+}
+
+// Reports the moment the program first touches the directory after a mark.
+class DirectoryWatch {
+ public:
+  explicit DirectoryWatch(const std::filesystem::path& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_OPEN | IN_MODIFY | IN_MOVED_TO) < 0) {
+      throw std::runtime_error("inotify");
+    }
+  }
+  ~DirectoryWatch() { close(fd_); }
+  DirectoryWatch(const DirectoryWatch&) = delete;
+  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+
+  void Drain() {
+    std::array<char, 4096> events{};
+    while (read(fd_, events.data(), events.size()) > 0) {
+    }
+  }
+  bool WaitForActivity(std::chrono::milliseconds timeout) {
+    pollfd fd{fd_, POLLIN, 0};
+    return poll(&fd, 1, static_cast<int>(timeout.count())) == 1;
+  }
+
+ private:
+  int fd_;
+};
+
+struct KillCase {
+  const char* name;
+  int signal;
+  int runs;
+  // Where the random moments lie: from the save's first file operation to the
+  // end (SIGKILL, which only the save's own steps can feel), or around it,
+  // counted from Escape (a handled signal is noticed at the next wait).
+  bool fromSave;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
+class KilledWhileSaving : public ::testing::TestWithParam<KillCase> {};
+
+// A run up to Escape on the menu.
+std::unique_ptr<Session> PressEscape(const ScratchDirectory& dir, DirectoryWatch& watch) {
+  WriteFile(dir / kSettingsFile, OldRecord());
+  auto session = std::make_unique<Session>(Options(dir));
+  if (!WaitForMenu(*session)) throw std::runtime_error("no menu:\n" + session->screen().All());
+  watch.Drain();
+  session->PressKey(VTERM_KEY_ESCAPE);
+  return session;
+}
+
+std::chrono::microseconds Since(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+}
+
+TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewRecordWhole) {
+  const KillCase& param = GetParam();
+  const Bytes oldRecord = OldRecord();
+  const Bytes newRecord = Record().bytes();
+
+  // How long from Escape to the save's first file operation (lead), and from
+  // there to the program's end (tail).
+  std::chrono::microseconds lead = 1h;
+  std::chrono::microseconds tail = 0us;
+  for (int i = 0; i < 3; ++i) {
+    ScratchDirectory dir;
+    DirectoryWatch watch(dir.path());
+    const std::unique_ptr<Session> session = PressEscape(dir, watch);
+    const auto escape = Clock::now();
+    ASSERT_TRUE(watch.WaitForActivity(kWait)) << "Escape started no save";
+    lead = std::min(lead, Since(escape));
+    const auto save = Clock::now();
+    ASSERT_TRUE(ExitsWith(*session, 0));
+    tail = std::max(tail, Since(save));
+    ASSERT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), newRecord));
+  }
+
+  std::mt19937 random(20240917);  // fixed, so a failing run repeats
+  std::uniform_int_distribution<long> delay =
+      param.fromSave ? std::uniform_int_distribution<long>(0, tail.count())
+                     : std::uniform_int_distribution<long>(std::max(0L, (lead - tail).count()), (lead + tail).count());
+  int kept = 0;
+  int replaced = 0;
+  int leftovers = 0;
+  for (int run = 0; run < param.runs; ++run) {
+    ScratchDirectory dir;
+    DirectoryWatch watch(dir.path());
+    const std::unique_ptr<Session> session = PressEscape(dir, watch);
+    if (param.fromSave) {
+      ASSERT_TRUE(watch.WaitForActivity(kWait)) << "Escape started no save";
+    }
+    const std::chrono::microseconds wait{delay(random)};
+    std::this_thread::sleep_for(wait);
+    session->Signal(param.signal);
+    const std::optional<ExitStatus> status = session->WaitExit();
+    ASSERT_TRUE(status.has_value()) << "run " << run << " did not end";
+    if (param.signal == SIGKILL) {
+      // Killed, or it had already finished.
+      EXPECT_TRUE(*status == (ExitStatus{-1, SIGKILL}) || *status == (ExitStatus{0, 0})) << Describe(*status);
+    } else {
+      // Ctrl-Break before the save; after it, the farewell and 0, or, once
+      // the terminal is restored and the handlers gone, death by the signal.
+      const bool killedAfterSave =
+          *status == (ExitStatus{-1, param.signal}) && ReadFile(dir / kSettingsFile) == newRecord;
+      EXPECT_TRUE(*status == (ExitStatus{255, 0}) || *status == (ExitStatus{0, 0}) || killedAfterSave)
+          << "run " << run << " after " << wait.count() << " us: " << Describe(*status);
+      EXPECT_TRUE(TerminalRestored(*session)) << "run " << run;
+    }
+    const std::optional<Bytes> file = ReadFile(dir / kSettingsFile);
+    if (file == oldRecord) {
+      ++kept;
+    } else if (file == newRecord) {
+      ++replaced;
+    } else {
+      ADD_FAILURE() << "run " << run << " after " << wait.count()
+                    << " us left a torn file: " << SameBytes(file, newRecord).message();
+    }
+    leftovers += static_cast<int>(std::distance(std::filesystem::directory_iterator(dir.path()), {})) - 1;
+    if (HasFailure()) break;
+  }
+  std::printf(
+      "%s: %d runs, %d kept the old record, %d the new one, %d left a temporary file"
+      " (Escape to save %ld us, save to end %ld us)\n",
+      param.name, param.runs, kept, replaced, leftovers, static_cast<long>(lead.count()),
+      static_cast<long>(tail.count()));
+  // Both outcomes occurred, so the kills did land before and after the save.
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(replaced, 0);
+  if (param.signal != SIGKILL) {
+    EXPECT_EQ(leftovers, 0) << "a handled signal left a temporary file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, KilledWhileSaving,
+                         ::testing::Values(KillCase{"Kill", SIGKILL, 200, true}, KillCase{"Term", SIGTERM, 40, false},
+                                           KillCase{"Int", SIGINT, 30, false}, KillCase{"Hup", SIGHUP, 30, false}),
+                         ByName{});
+
+// Two instances loaded different records and save at the same moment: the file
+// ends as one of them.
+TEST(TwoInstances, SavingInOneDirectoryNeverTearTheFile) {
+  Record second;
+  second.Text(field::kSeparator, field::kMessageCapacity, "second instance")
+      .Text(field::kMoreMessage, field::kMessageCapacity, std::string(79, 'M'))
+      .Word(field::kFgText, 2);
+  const Bytes firstRecord = Record().bytes();
+  int firstWon = 0;
+  int secondWon = 0;
+  for (int round = 0; round < 20; ++round) {
+    ScratchDirectory dir;
+    WriteFile(dir / kSettingsFile, firstRecord);
+    Session first(Options(dir));
+    ASSERT_TRUE(WaitForMenu(first));
+    WriteFile(dir / kSettingsFile, second.bytes());
+    Session other(Options(dir));
+    ASSERT_TRUE(WaitForMenu(other));
+    first.PressKey(VTERM_KEY_ESCAPE);
+    other.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(ExitsWith(first, 0));
+    ASSERT_TRUE(ExitsWith(other, 0));
+    const std::optional<Bytes> file = ReadFile(dir / kSettingsFile);
+    if (file == firstRecord) {
+      ++firstWon;
+    } else if (file == second.bytes()) {
+      ++secondWon;
+    } else {
+      FAIL() << "round " << round << " tore the file: " << SameBytes(file, firstRecord).message();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left beside it";
+  }
+  std::printf("two instances: 20 rounds, the first won %d, the second %d\n", firstWon, secondWon);
+}
+
+}  // namespace
+}  // namespace chvox::e2e
