@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev)
 if [[ "${1:-}" == test || "${1:-}" == bench ]]; then
-  packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev tmux dpkg-dev file groff-base)
+  packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev tmux dpkg-dev file groff-base clang-format clang-tidy)
 fi
 if [[ "${1:-}" == bench ]]; then
   packages+=(libbenchmark-dev valgrind)

@@ -27,18 +27,20 @@ constexpr std::array<uint8_t, 128> kAltScan = [] {
   constexpr uint8_t firstScan[] = {16, 30, 44};
   for (size_t row = 0; row < 3; ++row) {
     for (size_t i = 0; i < rows[row].size(); ++i) {
-      const auto letter = static_cast<size_t>(rows[row][i]);
+      const auto letter = static_cast<unsigned char>(rows[row][i]);
       scan[letter] = scan[letter - 'a' + 'A'] = static_cast<uint8_t>(firstScan[row] + i);
     }
   }
   constexpr std::string_view digits = "1234567890", shiftedDigits = "!@#$%^&*()";
   for (size_t i = 0; i < digits.size(); ++i) {
-    scan[static_cast<size_t>(digits[i])] = scan[static_cast<size_t>(shiftedDigits[i])] = static_cast<uint8_t>(120 + i);
+    scan[static_cast<unsigned char>(digits[i])] = scan[static_cast<unsigned char>(shiftedDigits[i])] =
+        static_cast<uint8_t>(120 + i);
   }
   constexpr std::string_view punctuation = "-=[];'`\\,./", shifted = "_+{}:\"~|<>?";
   constexpr uint8_t punctuationScan[] = {130, 131, 26, 27, 39, 40, 41, 43, 51, 52, 53};
   for (size_t i = 0; i < punctuation.size(); ++i) {
-    scan[static_cast<size_t>(punctuation[i])] = scan[static_cast<size_t>(shifted[i])] = punctuationScan[i];
+    scan[static_cast<unsigned char>(punctuation[i])] = scan[static_cast<unsigned char>(shifted[i])] =
+        punctuationScan[i];
   }
   return scan;
 }();

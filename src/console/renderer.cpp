@@ -365,7 +365,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   std::string out;
   Screen screen;
   for (int row = 1; row < frame.row; ++row) {
-    const Cell* line = &frame.cells[static_cast<size_t>((row - 1) * kColumns)];
+    const Cell* line = &frame.cells[static_cast<size_t>(row - 1) * kColumns];
     // Trailing blanks in the attribute of the row's last cell are the rest of
     // a cleared row; a blank in another attribute belongs to the text.
     const uint8_t fill = line[kColumns - 1].attr;

@@ -63,7 +63,7 @@ class Renderer {
     bool known = false;
   };
   struct Screen {
-    std::array<Shown, kColumns * kRows> cells;
+    std::array<Shown, kCellCount> cells;
     Pen pen;
     int column = 0;  // 0: unknown
     int row = 0;

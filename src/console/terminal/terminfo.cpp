@@ -22,7 +22,8 @@ TerminfoEntry PlainAnsi(std::string name) {
 
 std::string String(const char* capability) {
   const char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  // terminfo marks a capability that is not a string with (char*)-1.
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr)
   return value;
 }
 
