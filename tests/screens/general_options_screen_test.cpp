@@ -6,6 +6,7 @@
 
 #include "console/scripted_device.h"
 #include "screens/screens.h"
+#include "support/screen_session.h"
 #include "support/screen_text.h"
 
 namespace chvox {
@@ -18,23 +19,8 @@ using test::TrimmedRow;
 
 constexpr char kShade = '\xB2';
 
-Key Char(char c) { return Key{static_cast<uint8_t>(c), 0}; }
-
-struct Session {
-  ScriptedDevice device;
-  State state{device};
-  Session() { ApplyFirstRunDefaults(state.settings); }
-
-  // Runs the screen on the keys and a closing Escape.
-  void Run(const std::vector<Key>& keys) {
-    for (const Key& key : keys) device.Press(key);
-    device.Press(keys::kEscape);
-    GeneralOptionsScreen(state);
-    EXPECT_EQ(device.KeysLeft(), 0u);
-    EXPECT_EQ(device.ExhaustedReads(), 0);
-  }
-  const Console& console() const { return state.console; }
-};
+using test::Char;
+using Session = test::ScreenSession<GeneralOptionsScreen>;
 
 // Where each item's answer or value starts on the screen with the default more-message.
 struct ItemCell {
