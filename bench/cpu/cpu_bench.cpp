@@ -25,7 +25,7 @@ const std::vector<Key>& Keys() {
 
 void SessionWithRender(benchmark::State& state) {
   size_t bytes = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     RenderingDevice device(Keys());
     RunSession(device);
     bytes += device.BytesRendered();
@@ -35,7 +35,7 @@ void SessionWithRender(benchmark::State& state) {
 }
 
 void SessionWithoutRender(benchmark::State& state) {
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     ScriptedDevice device;
     for (Key key : Keys()) device.Press(key);
     RunSession(device);
@@ -49,7 +49,7 @@ void FullFrame(benchmark::State& state) {
   static const Cells cells = FloorCells();
   Renderer renderer(XtermCapabilities());
   size_t bytes = 0;
-  for (auto _ : state) {
+  while (state.KeepRunning()) {
     renderer.Resize(kColumns, kRows);  // forget what the terminal shows
     bytes += renderer.Render(Frame{cells, 1, 1}).size();
   }

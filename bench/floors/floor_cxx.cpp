@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,7 +18,8 @@ namespace {
 
 std::string_view Capability(const char* name) {
   char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  // tigetstr answers (char*)-1 for a name that is not a string capability.
+  if (value == nullptr || reinterpret_cast<intptr_t>(value) == -1) return {};
   return value;
 }
 
@@ -52,7 +53,7 @@ int main() {
   }
 
   std::string out;
-  out.reserve(16 * 1024);
+  out.reserve(size_t{16} * 1024);
   out += Capability("smcup");
   out += Capability("civis");
   out += "\x1b[H";

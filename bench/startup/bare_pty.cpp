@@ -43,6 +43,7 @@ BarePty::BarePty(const std::string& program, const std::filesystem::path& direct
   // Everything the child needs is made before the fork: after it, only exec.
   const std::vector<std::string> env = ChildEnvironment();
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   const std::string dir = directory.string();

@@ -40,13 +40,14 @@ EmulatorScreen Emulator::Snapshot() const {
   VTerm* vt = vt_;
   EmulatorScreen screen;
   vterm_get_size(vt, &screen.rows, &screen.columns);
-  screen.cells.resize(static_cast<size_t>(screen.rows * screen.columns));
+  screen.cells.resize(static_cast<size_t>(screen.rows) * static_cast<size_t>(screen.columns));
   VTermScreen* vs = vterm_obtain_screen(vt);
   for (int row = 0; row < screen.rows; ++row) {
     for (int column = 0; column < screen.columns; ++column) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(vs, VTermPos{row, column}, &cell);
-      EmulatorCell& out = screen.cells[static_cast<size_t>(row * screen.columns + column)];
+      EmulatorCell& out =
+          screen.cells[static_cast<size_t>(row) * static_cast<size_t>(screen.columns) + static_cast<size_t>(column)];
       for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
         out.chars[static_cast<size_t>(i)] = cell.chars[i];
       out.pen = EmulatorPen{ColorOf(cell.fg),        ColorOf(cell.bg),

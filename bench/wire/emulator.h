@@ -45,7 +45,9 @@ struct EmulatorScreen {
   bool cursorVisible = true;
   EmulatorPen pen;  // what the next glyph would be drawn with
 
-  const EmulatorCell& At(int row, int column) const { return cells[static_cast<size_t>(row * columns + column)]; }
+  const EmulatorCell& At(int row, int column) const {
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)];
+  }
 };
 
 // A libvterm terminal of its own, fed with what the program wrote, that keeps

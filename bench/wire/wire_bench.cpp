@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,66 +26,77 @@ constexpr double kTarget = 1.3;
 // A frame is complete when nothing more arrived for this long.
 constexpr auto kQuiet = 150ms;
 
-struct Step {
-  const char* name;
-  std::function<void(Session&)> act;
-  std::function<bool(const Screen&)> done;  // the step's effect is on the screen
+// What shows that a step has taken effect.
+struct Expect {
+  enum class Kind { Text, CursorRow, Foreground, Background } kind;
+  int column = 1;
+  int row = 1;
+  std::string text;  // UTF-8
+  int colour = 0;
+
+  bool Holds(const Screen& s) const {
+    switch (kind) {
+      case Kind::Text: {
+        // The text's length in cells is its count of code points.
+        const auto cells = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        return s.Text(column, row, static_cast<int>(cells)) == text;
+      }
+      case Kind::CursorRow:
+        return s.CursorRow() == row;
+      case Kind::Foreground:
+        return s.At(column, row).fg == colour;
+      case Kind::Background:
+        return s.At(column, row).bg == colour;
+    }
+    return false;
+  }
 };
 
-// `text` is UTF-8; its length in cells is its count of code points.
-std::function<bool(const Screen&)> TextAt(int column, int row, std::string text) {
-  const auto cells =
-      static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-  return [=](const Screen& s) { return s.Text(column, row, cells) == text; };
-}
-std::function<bool(const Screen&)> CursorOnRow(int row) {
-  return [=](const Screen& s) { return s.CursorRow() == row; };
-}
-std::function<bool(const Screen&)> ForeAt(int column, int row, int colour) {
-  return [=](const Screen& s) { return s.At(column, row).fg == colour; };
-}
-std::function<bool(const Screen&)> BackAt(int column, int row, int colour) {
-  return [=](const Screen& s) { return s.At(column, row).bg == colour; };
-}
-std::function<void(Session&)> Press(VTermKey key) {
-  return [=](Session& s) { s.PressKey(key); };
-}
-std::function<void(Session&)> Type(std::u32string text) {
-  return [=](Session& s) { s.Type(text); };
-}
+Expect TextAt(int column, int row, std::string text) { return {Expect::Kind::Text, column, row, std::move(text)}; }
+Expect CursorOnRow(int row) { return {Expect::Kind::CursorRow, 1, row, {}, 0}; }
+Expect ForeAt(int column, int row, int colour) { return {Expect::Kind::Foreground, column, row, {}, colour}; }
+Expect BackAt(int column, int row, int colour) { return {Expect::Kind::Background, column, row, {}, colour}; }
 
-const auto kMenu = TextAt(1, 10, "   [ESC] exits and saves");
+// A step types `text`, or presses `key`, or (the first) only waits.
+struct Step {
+  const char* name;
+  std::u32string text;
+  VTermKey key = VTERM_KEY_NONE;
+  Expect done;
+};
+
+const Expect kMenu = TextAt(1, 10, "   [ESC] exits and saves");
 
 // The settings are the first-run defaults: rows before more "24", separator
 // "/***/", bulletin text colour 13 on 0.
 std::vector<Step> Steps() {
   return {
-      {"first menu frame", [](Session&) {}, kMenu},
-      {"open General options", Type(U"1"), TextAt(1, 1, " General options config...")},
-      {"field move, Yes/No (Down)", Press(VTERM_KEY_DOWN), CursorOnRow(4)},
-      {"field move, Yes/No to text (Down)", Press(VTERM_KEY_DOWN), CursorOnRow(7)},
-      {"field move, text to text (Down)", Press(VTERM_KEY_DOWN), CursorOnRow(10)},
-      {"typed character", Type(U"5"), TextAt(1, 10, "245")},
-      {"Backspace", Press(VTERM_KEY_BACKSPACE), TextAt(1, 10, "24\u2593")},
-      {"return to the menu", Press(VTERM_KEY_ESCAPE), kMenu},
-      {"open String config", Type(U"2"), TextAt(1, 1, " String config...")},
-      {"typed character, long field", Type(U"x"), TextAt(6, 4, "x")},
-      {"Backspace, long field", Press(VTERM_KEY_BACKSPACE), TextAt(6, 4, "\u2593")},
-      {"field move, long fields (Down)", Press(VTERM_KEY_DOWN), CursorOnRow(7)},
-      {"return to the menu", Press(VTERM_KEY_ESCAPE), kMenu},
-      {"open Textcolor config", Type(U"3"), TextAt(1, 1, " Textcolor config...")},
-      {"colour change + preview (Right)", Press(VTERM_KEY_RIGHT), ForeAt(4, 15, 14)},
-      {"item move (Down)", Press(VTERM_KEY_DOWN), BackAt(1, 4, 1)},
-      {"return to the menu", Press(VTERM_KEY_ESCAPE), kMenu},
-      {"open Backgroundcolor config", Type(U"4"), TextAt(1, 1, " Background color config...")},
-      {"background change + preview (Right)", Press(VTERM_KEY_RIGHT), BackAt(4, 15, 1)},
-      {"return to the menu", Press(VTERM_KEY_ESCAPE), kMenu},
+      {"first menu frame", U"", VTERM_KEY_NONE, kMenu},
+      {"open General options", U"1", VTERM_KEY_NONE, TextAt(1, 1, " General options config...")},
+      {"field move, Yes/No (Down)", U"", VTERM_KEY_DOWN, CursorOnRow(4)},
+      {"field move, Yes/No to text (Down)", U"", VTERM_KEY_DOWN, CursorOnRow(7)},
+      {"field move, text to text (Down)", U"", VTERM_KEY_DOWN, CursorOnRow(10)},
+      {"typed character", U"5", VTERM_KEY_NONE, TextAt(1, 10, "245")},
+      {"Backspace", U"", VTERM_KEY_BACKSPACE, TextAt(1, 10, "24\u2593")},
+      {"return to the menu", U"", VTERM_KEY_ESCAPE, kMenu},
+      {"open String config", U"2", VTERM_KEY_NONE, TextAt(1, 1, " String config...")},
+      {"typed character, long field", U"x", VTERM_KEY_NONE, TextAt(6, 4, "x")},
+      {"Backspace, long field", U"", VTERM_KEY_BACKSPACE, TextAt(6, 4, "\u2593")},
+      {"field move, long fields (Down)", U"", VTERM_KEY_DOWN, CursorOnRow(7)},
+      {"return to the menu", U"", VTERM_KEY_ESCAPE, kMenu},
+      {"open Textcolor config", U"3", VTERM_KEY_NONE, TextAt(1, 1, " Textcolor config...")},
+      {"colour change + preview (Right)", U"", VTERM_KEY_RIGHT, ForeAt(4, 15, 14)},
+      {"item move (Down)", U"", VTERM_KEY_DOWN, BackAt(1, 4, 1)},
+      {"return to the menu", U"", VTERM_KEY_ESCAPE, kMenu},
+      {"open Backgroundcolor config", U"4", VTERM_KEY_NONE, TextAt(1, 1, " Background color config...")},
+      {"background change + preview (Right)", U"", VTERM_KEY_RIGHT, BackAt(4, 15, 1)},
+      {"return to the menu", U"", VTERM_KEY_ESCAPE, kMenu},
   };
 }
 
 // Waits for the step's effect, then for the output to stop.
 bool Settle(Session& session, const Step& step) {
-  if (!session.WaitUntil(step.done)) return false;
+  if (!session.WaitUntil([&](const Screen& s) { return step.done.Holds(s); })) return false;
   for (size_t before = session.BytesWritten();; before = session.BytesWritten()) {
     session.Pump(kQuiet);
     if (session.BytesWritten() == before) return true;
@@ -146,7 +156,8 @@ int main(int argc, char** argv) {
   for (const Step& step : Steps()) {
     const EmulatorScreen before = emulator.Snapshot();
     const size_t start = session.BytesWritten();
-    step.act(session);
+    if (!step.text.empty()) session.Type(step.text);
+    if (step.key != VTERM_KEY_NONE) session.PressKey(step.key);
     if (!Settle(session, step)) {
       std::fprintf(stderr, "step \"%s\" never showed; the screen:\n%s", step.name, session.screen().All().c_str());
       return 1;
