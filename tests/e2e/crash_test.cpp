@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -86,21 +87,26 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewRecordWhole) {
   const Bytes newRecord = Record().bytes();
 
   // How long from Escape to the save's first file operation (lead), and from
-  // there to the program's end (tail).
-  std::chrono::microseconds lead = 1h;
-  std::chrono::microseconds tail = 0us;
-  for (int i = 0; i < 3; ++i) {
+  // there to the program's end (tail): medians, so one slow run on a busy
+  // machine does not spread the moments thin.
+  std::vector<std::chrono::microseconds> leads;
+  std::vector<std::chrono::microseconds> tails;
+  for (int i = 0; i < 5; ++i) {
     ScratchDirectory dir;
     DirectoryWatch watch(dir.path());
     const std::unique_ptr<Session> session = PressEscape(dir, watch);
     const auto escape = Clock::now();
     ASSERT_TRUE(watch.WaitForActivity(kWait)) << "Escape started no save";
-    lead = std::min(lead, Since(escape));
+    leads.push_back(Since(escape));
     const auto save = Clock::now();
     ASSERT_TRUE(ExitsWith(*session, 0));
-    tail = std::max(tail, Since(save));
+    tails.push_back(Since(save));
     ASSERT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), newRecord));
   }
+  std::nth_element(leads.begin(), leads.begin() + 2, leads.end());
+  std::nth_element(tails.begin(), tails.begin() + 2, tails.end());
+  const std::chrono::microseconds lead = leads[2];
+  const std::chrono::microseconds tail = tails[2];
 
   std::mt19937 random(20240917);  // fixed, so a failing run repeats
   std::uniform_int_distribution<long> delay =

@@ -158,10 +158,15 @@ TEST(HugePaste, IntoAFieldNeitherHangsNorGrowsPastTheLimit) {
   ASSERT_TRUE(OpenScreen(session, kScreens[1]));
   ASSERT_TRUE(session.WaitForText(1, 4, "/***/"));
   session.Paste(std::u32string(100'000, U'x'), 20s);
-  // A marker typed after the paste shows when the paste has been dealt with:
-  // Down ends the edit and Up comes back to the field with its value.
-  session.PressKey(VTERM_KEY_DOWN);
-  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(1, 4).fg == 9; }, 20s)) << session.screen().All();
+  // Down ends the edit, drawing the field inactive with its value. A Down that
+  // arrives while the type-ahead is still full of the paste is dropped, so
+  // press it again until it takes (a second one only moves on to item 3).
+  bool left = false;
+  for (int tries = 0; tries < 3 && !left; ++tries) {
+    session.PressKey(VTERM_KEY_DOWN);
+    left = session.WaitUntil([](const Screen& s) { return s.At(1, 4).fg == 9; }, 2s);
+  }
+  ASSERT_TRUE(left) << session.screen().All();
   const std::string value = session.screen().Row(4).substr(0, session.screen().Row(4).find("\u2593"));
   EXPECT_LE(value.size(), 79U) << value;
   EXPECT_TRUE(value.starts_with("/***/")) << value;

@@ -176,9 +176,14 @@ TEST(RealTmux, ShowsTheMenuAndAColourScreenAndSaves) {
   ScratchDirectory dir;
   Tmux tmux(dir);
   int status = 0;
-  const std::string started = tmux.Run("new-session -d -s e2e -x 80 -y 25 -c " + dir.path().string() +
-                                           " 'env -u LINES -u COLUMNS LANG=C.UTF-8 LC_ALL=C.UTF-8 " CHVOX_BINARY "'",
-                                       &status);
+  // The shell records the exit status: tmux 3.3 at times marks a pane dead
+  // without collecting its process's status.
+  const std::filesystem::path statusFile = dir / "status";
+  const std::string started =
+      tmux.Run("new-session -d -s e2e -x 80 -y 25 -c " + dir.path().string() +
+                   " 'env -u LINES -u COLUMNS LANG=C.UTF-8 LC_ALL=C.UTF-8 " CHVOX_BINARY "; echo $? >" +
+                   statusFile.string() + "'",
+               &status);
   ASSERT_EQ(status, 0) << started;
   Screen screen(25, 80);
   ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
@@ -196,9 +201,12 @@ TEST(RealTmux, ShowsTheMenuAndAColourScreenAndSaves) {
   tmux.Run("send-keys -t e2e Escape");
   ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
   tmux.Run("send-keys -t e2e Escape");
-  ASSERT_TRUE(tmux.WaitUntil(screen, [&](const Screen&) {
-    return tmux.Run("display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'") == "1 0\n";
-  })) << tmux.Run("display-message -p -t e2e '#{pane_dead} #{pane_dead_status}'");
+  const auto exitText = [&] {
+    const std::optional<Bytes> bytes = ReadFile(statusFile);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("none");
+  };
+  ASSERT_TRUE(tmux.WaitUntil(screen, [&](const Screen&) { return exitText() == "0\n"; }))
+      << "exit status: " << exitText();
   // A dead pane's last screen goes to the history.
   const std::string history = tmux.Run("capture-pane -p -S - -t e2e");
   EXPECT_NE(history.find(" Bye for now..."), std::string::npos) << history;
