@@ -2,6 +2,7 @@
 # Builds chvoxcfg and its benchmarks (Release) and prints one table: every
 # figure beside the reference it is measured against in the same run, and their
 # ratio. The table is also written to build-bench/bench-table.md.
+#   --readme     also put the table into bench/README.md
 #   BENCH_RUNS   start-up runs of each program (default 101)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,3 +48,10 @@ table() {
   awk -F'\t' '$1 == "ROW" { printf "| %s | %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6, $7 }' "$rows"
 }
 table | tee "$build/bench-table.md"
+
+if [[ "${1:-}" == --readme ]]; then
+  readme="$root/bench/README.md"
+  { sed '/^<!-- table -->$/q' "$readme"; echo; cat "$build/bench-table.md"; } >"$readme.new"
+  mv "$readme.new" "$readme"
+  echo "Table written to $readme" >&2
+fi
