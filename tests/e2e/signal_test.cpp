@@ -2,6 +2,7 @@
 // wherever the program is, and it ends with 255, nothing saved.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <tuple>
 
@@ -107,6 +108,35 @@ TEST(CtrlBreakBurst, SignalsInQuickSuccessionEndTheRunOnce) {
   EXPECT_TRUE(TerminalRestored(session));
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
 }
+
+struct CrashCase {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
+class CrashSignal : public ::testing::TestWithParam<CrashCase> {};
+
+// A crash restores the terminal, then dies of its signal as it would have.
+TEST_P(CrashSignal, RestoresTheTerminalAndDiesOfIt) {
+  const rlimit noCore{0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &noCore), 0);
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  session.Signal(GetParam().number);
+  const std::optional<ExitStatus> status = session.WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, (ExitStatus{-1, GetParam().number})) << Describe(*status);
+  EXPECT_TRUE(TerminalRestored(session));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, CrashSignal,
+                         ::testing::Values(CrashCase{"Segv", SIGSEGV}, CrashCase{"Abrt", SIGABRT},
+                                           CrashCase{"Bus", SIGBUS}, CrashCase{"Fpe", SIGFPE}),
+                         ByName{});
 
 }  // namespace
 }  // namespace chvox::e2e
