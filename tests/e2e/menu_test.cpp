@@ -150,17 +150,28 @@ INSTANTIATE_TEST_SUITE_P(E2e, TerminalSize,
                                            SizeCase{"TwoRowsShort", 23, 80, false}, SizeCase{"Tiny", 10, 30, false}),
                          ByName{});
 
-TEST(Resize, WhileTheMenuShowsKeepsItWhole) {
+// Inside a screen, a shrink and an enlargement bring back that screen as it
+// was, edits and all, and reach the screen as no key.
+TEST(Resize, InsideAScreenKeepsItAndItsEdits) {
   ScratchDirectory dir;
   Session session(Options(dir));
   ASSERT_TRUE(WaitForMenu(session));
+  ASSERT_TRUE(OpenScreen(session, kScreens[2]));
+  session.PressKey(VTERM_KEY_RIGHT);
+  const auto edited = [](const Screen& s) { return s.Row(1) == " Textcolor config..." && s.At(4, 15).fg == 14; };
+  ASSERT_TRUE(session.WaitUntil(edited)) << session.screen().All();
   session.Resize(20, 60);
-  ASSERT_TRUE(session.WaitUntil(ShowsSomethingElse)) << session.screen().All();
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return !s.All().empty() && s.Row(1) != " Textcolor config..."; }))
+      << session.screen().All();
   session.Resize(25, 80);
+  ASSERT_TRUE(session.WaitUntil(edited)) << session.screen().All();
+  EXPECT_TRUE(Shows(session.screen(), 1, 3, U"Color for the bulletin text", 15, 1));
+  session.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
   EXPECT_TRUE(ShowsMenu(session.screen()));
   session.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().Word(field::kFgText, 14).bytes()));
 }
 
 }  // namespace
