@@ -25,12 +25,20 @@ failed=()
 for name in "${targets[@]}"; do
   cp -r "$root/tests/fuzz/corpus/$name" "$scratch/$name"
   echo "fuzz_$name: ${seconds}s from $(find "$scratch/$name" -type f | wc -l) seeds"
-  if ! "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$dir/crashes/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    grep -E 'DONE|stat::number_of_executed_units' "$scratch/$name.log" || true
+    # The edges the grown corpus reaches in the program's own sources.
+    { "$dir/tests/fuzz/fuzz_$name" -runs=0 -print_coverage=1 "$scratch/$name" 2>&1 || true; } |
+      awk -v src="$root/src/" '/^(UN)?COVERED_FUNC/ {
+        split($5, edges, "/"); file = $NF; sub(/:[0-9]+$/, "", file)
+        if (index(file, src) != 1) next
+        file = substr(file, length(src) + 1); covered[file] += edges[1]; total[file] += edges[2]
+      } END { for (f in total) printf "  %s: %d/%d edges\n", f, covered[f], total[f] }' | sort
+  else
     tail -n 60 "$scratch/$name.log" >&2
     failed+=("$name")
   fi
-  grep -E 'DONE|stat::number_of_executed_units' "$scratch/$name.log" || true
 done
 
 if ((${#failed[@]} > 0)); then
