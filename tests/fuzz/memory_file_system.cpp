@@ -10,7 +10,7 @@
 namespace chvox::fuzz {
 namespace {
 
-constexpr std::string_view kDirectoryPrefix = "/work/";
+constexpr std::string_view kDirectoryPrefix = "/bbs/";
 constexpr std::string_view kDotPrefix = "./";
 
 // The name inside the directory, empty for the directory itself.

@@ -13,7 +13,7 @@ namespace chvox::fuzz {
 class MemoryFileSystem final : public FileSystem {
  public:
   // The working directory's absolute name, as ResolvePath reports it.
-  static constexpr const char* kDirectory = "/work";
+  static constexpr const char* kDirectory = "/bbs";
 
   void Put(const std::string& name, std::vector<uint8_t> bytes);
   // The names in the directory, each with its content.
