@@ -144,6 +144,7 @@ std::optional<Key> KeyDecoder::Take() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
+  if (!held_.empty()) Decode(false);
   return key;
 }
 
@@ -156,9 +157,10 @@ void KeyDecoder::Push(Key key) {
   if (keys_.size() < kCapacity) keys_.push_back(key);
 }
 
-void KeyDecoder::Decode(bool timedOut) {
+void KeyDecoder::Decode(bool timedOut, bool dropOverflow) {
   size_t done = 0;
   while (done < held_.size()) {
+    if (!dropOverflow && keys_.size() >= kCapacity) break;
     const Parsed parsed = Parse(std::string_view(held_).substr(done), timedOut);
     if (parsed.length == 0) break;
     done += parsed.length;

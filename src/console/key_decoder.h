@@ -22,7 +22,10 @@ struct KeyString {
 
 class KeyDecoder {
  public:
-  // Like a PC's keyboard buffer, type-ahead holds 15 keys; more are dropped.
+  // Like a PC's keyboard buffer, type-ahead holds 15 keys. While the program
+  // reads keys nothing is lost: bytes past the 15th wait undecoded. Keys that
+  // arrive while it is busy (a beep's pause) and find the buffer full are
+  // dropped, as a PC drops them.
   static constexpr size_t kCapacity = 15;
 
   explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, bool utf8 = true);
@@ -31,8 +34,11 @@ class KeyDecoder {
   // The wait for the rest of a sequence ran out: a lone Escape is the key
   // Escape, an unfinished sequence is dropped.
   void TimedOut();
+  // The program is busy: decode everything fed so far, dropping the keys that
+  // do not fit the type-ahead.
+  void DropOverflow() { Decode(false, true); }
   // Part of a sequence is held: wait briefly for the rest, then TimedOut().
-  bool Incomplete() const { return !held_.empty(); }
+  bool Incomplete() const { return !held_.empty() && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Take();
@@ -44,7 +50,7 @@ class KeyDecoder {
     size_t length = 0;  // 0: the bytes so far are the start of a sequence
     std::optional<Key> key;
   };
-  void Decode(bool timedOut);
+  void Decode(bool timedOut, bool dropOverflow = false);
   Parsed Parse(std::string_view bytes, bool timedOut) const;
   Parsed ParseEscape(std::string_view bytes, bool timedOut) const;
   Parsed ParseUtf8(std::string_view bytes, bool timedOut) const;

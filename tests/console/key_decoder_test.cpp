@@ -237,11 +237,24 @@ TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
   EXPECT_EQ(Show(TakeAll(decoder)), Show({Ext(59), Code('a'), Code('b'), Ext(79), Code(8)}));
 }
 
-TEST(KeyDecoder, TypeAheadHoldsFifteenKeys) {
+TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {
   KeyDecoder decoder;
   decoder.Feed(std::string(20, 'a') + "\x1b[A");
+  EXPECT_FALSE(decoder.Incomplete());  // nothing to wait for: keys are ready
+  const std::vector<Key> keys = TakeAll(decoder);
+  ASSERT_EQ(keys.size(), 21u);
+  EXPECT_EQ(keys.back(), Ext(72));
+  EXPECT_FALSE(decoder.Incomplete());
+}
+
+TEST(KeyDecoder, TypeAheadHoldsFifteenKeysWhileTheProgramIsBusy) {
+  KeyDecoder decoder;
+  decoder.Feed(std::string(20, 'a') + "\x1b[A\x1b[");
+  decoder.DropOverflow();
   EXPECT_EQ(TakeAll(decoder).size(), KeyDecoder::kCapacity);
-  decoder.Feed("b");
+  EXPECT_TRUE(decoder.Incomplete());  // the unfinished sequence is kept
+  decoder.Feed("Bb");
+  EXPECT_EQ(decoder.Take(), Ext(80));
   EXPECT_EQ(decoder.Take(), Code('b'));
 
   decoder.Feed("cd\x1b[");

@@ -359,8 +359,13 @@ void Session::Type(std::u32string_view text, VTermModifier modifiers) {
 }
 
 void Session::Paste(std::u32string_view text, std::chrono::milliseconds timeout) {
+  // libvterm's output buffer holds only 64 bytes: collect it after each key.
   screen_.StartPaste();
-  for (char32_t c : text) screen_.Char(c);
+  pendingInput_ += screen_.TakeReplies();
+  for (char32_t c : text) {
+    screen_.Char(c);
+    pendingInput_ += screen_.TakeReplies();
+  }
   screen_.EndPaste();
   pendingInput_ += screen_.TakeReplies();
   Flush(Clock::now() + timeout);

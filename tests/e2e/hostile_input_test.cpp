@@ -168,7 +168,7 @@ TEST(HugePaste, IntoAFieldNeitherHangsNorGrowsPastTheLimit) {
   }
   ASSERT_TRUE(left) << session.screen().All();
   const std::string value = session.screen().Row(4).substr(0, session.screen().Row(4).find("\u2593"));
-  EXPECT_LE(value.size(), 79U) << value;
+  EXPECT_EQ(value.size(), 79U) << "the paste fills the field to its limit, and no further";
   EXPECT_TRUE(value.starts_with("/***/")) << value;
   EXPECT_EQ(value.find_first_not_of('x', 5), std::string::npos) << value;
   EXPECT_EQ(session.screen().Row(5), "") << "the field grew onto the next row";
@@ -179,6 +179,27 @@ TEST(HugePaste, IntoAFieldNeitherHangsNorGrowsPastTheLimit) {
   ASSERT_TRUE(ExitsWith(session, 0));
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile),
                         Record().Text(field::kSeparator, field::kMessageCapacity, value).bytes()));
+}
+
+// A paste that fits the field is kept whole: type-ahead past the keyboard
+// buffer waits for the program instead of being dropped.
+TEST(Paste, ThatFitsTheFieldIsKeptWhole) {
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  ASSERT_TRUE(OpenScreen(session, kScreens[1]));
+  ASSERT_TRUE(session.WaitForText(1, 4, "/***/"));
+  std::u32string pasted;
+  for (int i = 0; i < 70; ++i) pasted.push_back(static_cast<char32_t>(U'a' + i % 26));
+  session.Paste(pasted, 5s);
+  const std::string expected = "/***/" + std::string(pasted.begin(), pasted.end());
+  ASSERT_TRUE(session.WaitForText(1, 4, expected)) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile),
+                        Record().Text(field::kSeparator, field::kMessageCapacity, expected).bytes()));
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ struct Terminal::Impl {
         decoder(std::move(keys), capabilities.utf8) {}
 
   void HandleSignals();
-  void ReadInput();
-  void Wait(std::optional<Clock::time_point> deadline);
+  void ReadInput(bool busy);
+  // `busy`: the program is in a pause, not reading keys.
+  void Wait(std::optional<Clock::time_point> deadline, bool busy = false);
   [[noreturn]] void Break();
 
   int inputFd;
@@ -145,19 +146,20 @@ void Terminal::Impl::HandleSignals() {
   if (signalState.breakRequested) Break();
 }
 
-void Terminal::Impl::ReadInput() {
+void Terminal::Impl::ReadInput(bool busy) {
   std::array<char, 4096> bytes;
   const ssize_t count = read(inputFd, bytes.data(), bytes.size());
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // The terminal hung up: as good as SIGHUP.
   if (count <= 0) Break();
   decoder.Feed(std::string_view(bytes.data(), static_cast<size_t>(count)));
+  if (busy) decoder.DropOverflow();
   escapeDeadline = Clock::now() + kEscapeWait;
 }
 
 // Waits for input, a signal or `deadline`, whichever comes first; what was
 // typed lands in the decoder.
-void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline) {
+void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline, bool busy) {
   std::optional<Clock::time_point> until = deadline;
   if (decoder.Incomplete()) until = until ? std::min(*until, escapeDeadline) : escapeDeadline;
   int timeout = -1;
@@ -167,7 +169,7 @@ void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline) {
   }
   std::array<pollfd, 2> fds{pollfd{inputFd, POLLIN, 0}, pollfd{wake[0], POLLIN, 0}};
   const int ready = poll(fds.data(), fds.size(), timeout);
-  if (ready > 0 && fds[0].revents != 0) ReadInput();
+  if (ready > 0 && fds[0].revents != 0) ReadInput(busy);
   if (decoder.Incomplete() && Clock::now() >= escapeDeadline) decoder.TimedOut();
   HandleSignals();
 }
@@ -284,7 +286,7 @@ void Terminal::ToneOff() {}
 
 void Terminal::Pause(uint16_t milliseconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (Clock::now() < deadline) impl_->Wait(deadline);
+  while (Clock::now() < deadline) impl_->Wait(deadline, true);
 }
 
 void Terminal::Bell() { WriteAll(impl_->outputFd, "\a"); }
