@@ -131,11 +131,8 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewRecordWhole) {
       // Killed, or it had already finished.
       EXPECT_TRUE(*status == (ExitStatus{-1, SIGKILL}) || *status == (ExitStatus{0, 0})) << Describe(*status);
     } else {
-      // Ctrl-Break before the save; after it, the farewell and 0, or, once
-      // the terminal is restored and the handlers gone, death by the signal.
-      const bool killedAfterSave =
-          *status == (ExitStatus{-1, param.signal}) && ReadFile(dir / kSettingsFile) == newRecord;
-      EXPECT_TRUE(*status == (ExitStatus{255, 0}) || *status == (ExitStatus{0, 0}) || killedAfterSave)
+      // Ctrl-Break before the save; once it has begun, the farewell and 0.
+      EXPECT_TRUE(*status == (ExitStatus{255, 0}) || *status == (ExitStatus{0, 0}))
           << "run " << run << " after " << wait.count() << " us: " << Describe(*status);
       EXPECT_TRUE(TerminalRestored(*session)) << "run " << run;
     }

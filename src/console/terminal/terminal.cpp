@@ -250,6 +250,13 @@ Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Terminal::~Terminal() {
   WriteAll(impl_->outputFd, impl_->restore);
   tcsetattr(impl_->inputFd, TCSADRAIN, &impl_->savedMode);
+  // The run is over: a Ctrl-Break signal from now on would only kill the
+  // process between the restore and its closing lines. Blocked, it is
+  // discarded at exit.
+  sigset_t breakSignals;
+  sigemptyset(&breakSignals);
+  for (int signal : kBreakSignals) sigaddset(&breakSignals, signal);
+  sigprocmask(SIG_BLOCK, &breakSignals, nullptr);
   size_t slot = 0;
   for (int signal : kBreakSignals) sigaction(signal, &impl_->oldActions[slot++], nullptr);
   sigaction(SIGWINCH, &impl_->oldActions[slot++], nullptr);
