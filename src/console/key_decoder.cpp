@@ -134,21 +134,26 @@ KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, bool utf8) : utf8_(u
 }
 
 void KeyDecoder::Feed(std::string_view bytes) {
+  timedOut_ = false;
   held_ += bytes;
   Decode(false);
 }
 
-void KeyDecoder::TimedOut() { Decode(true); }
+void KeyDecoder::TimedOut() {
+  timedOut_ = true;
+  Decode(true);
+}
 
 std::optional<Key> KeyDecoder::Take() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
-  if (!held_.empty()) Decode(false);
+  if (!held_.empty()) Decode(timedOut_);
   return key;
 }
 
 void KeyDecoder::Clear() {
+  timedOut_ = false;
   held_.clear();
   keys_.clear();
 }

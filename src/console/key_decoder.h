@@ -59,6 +59,9 @@ class KeyDecoder {
   std::vector<KeyString> terminalKeys_;
   bool utf8_;
   std::string held_;
+  // The wait ran out while the type-ahead was full: what is still held is
+  // decoded as timed out when there is room.
+  bool timedOut_ = false;
   std::deque<Key> keys_;
 };
 

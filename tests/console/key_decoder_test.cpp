@@ -247,6 +247,16 @@ TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {
   EXPECT_FALSE(decoder.Incomplete());
 }
 
+TEST(KeyDecoder, AWaitThatRunsOutBehindAFullTypeAheadStillEndsTheEscape) {
+  KeyDecoder decoder;
+  decoder.Feed(std::string(KeyDecoder::kCapacity, 'a') + "\x1b");
+  decoder.TimedOut();
+  const std::vector<Key> keys = TakeAll(decoder);
+  ASSERT_EQ(keys.size(), KeyDecoder::kCapacity + 1);
+  EXPECT_EQ(keys.back(), Code(27));
+  EXPECT_FALSE(decoder.Incomplete());
+}
+
 TEST(KeyDecoder, TypeAheadHoldsFifteenKeysWhileTheProgramIsBusy) {
   KeyDecoder decoder;
   decoder.Feed(std::string(20, 'a') + "\x1b[A\x1b[");

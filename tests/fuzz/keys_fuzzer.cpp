@@ -6,7 +6,8 @@
 // Every key must be one the console can hand on (an ordinary code 1 to 255, or
 // 0 and a scan code of a PC keyboard), a run-out wait must leave nothing half
 // read, and the keys must not depend on where the reads split the bytes: the
-// same stream fed a byte at a time gives the same keys.
+// same stream fed a byte at a time gives the same keys (nothing is lost while
+// keys are being read, however large a burst).
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -100,8 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     RequireConsoleKeys(expected);
-    // A read holds at most the type-ahead's worth; the rest of a burst is dropped.
-    expected.resize(std::min(expected.size(), KeyDecoder::kCapacity));
     const std::vector<Key> got = Drain(chunked);
     RequireConsoleKeys(got);
     FUZZ_REQUIRE(got == expected);
