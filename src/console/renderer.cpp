@@ -14,6 +14,9 @@ namespace {
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
+// A frame this short is never beaten by a clear and a repaint of what is not
+// black: any screen of the program has more than that to repaint.
+constexpr size_t kClearWorthTrying = 160;
 
 uint8_t EncodeUtf8(char32_t codePoint, std::array<char, 4>& bytes) {
   if (codePoint < 0x80) {
@@ -285,11 +288,32 @@ void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out) const
   MoveTo(screen, frame, std::clamp<int>(frame.column, 1, kColumns), std::clamp<int>(frame.row, 1, rows), out);
 }
 
+void Renderer::ClearToBlack(Screen& screen, std::string& out) const {
+  const Cell blank{' ', 0x00};
+  SetPen(screen, blank, out);
+  out += kClearScreen;
+  for (Shown& shown : screen.cells) shown = Shown{Look(blank), true};
+}
+
 std::string Renderer::Render(const Frame& frame) {
   if (TooSmall()) return noticeShown_ ? std::string{} : Notice();
   std::string out;
   if (!fullRepaint_) {
-    Paint(screen_, frame, out);
+    Screen changed = screen_;
+    Paint(changed, frame, out);
+    // Where most of the picture changed (a screen left for the menu), a clear
+    // to black and the cells that are not black may be far shorter.
+    if (caps_.backColourErase && out.size() > kClearWorthTrying) {
+      Screen black = screen_;
+      std::string cleared;
+      ClearToBlack(black, cleared);
+      Paint(black, frame, cleared);
+      if (cleared.size() < out.size()) {
+        screen_ = black;
+        return cleared;
+      }
+    }
+    screen_ = changed;
     return out;
   }
   fullRepaint_ = false;
@@ -303,10 +327,7 @@ std::string Renderer::Render(const Frame& frame) {
   if (caps_.backColourErase) {
     Screen black = screen_;
     std::string cleared;
-    const Cell blank{' ', 0x00};
-    SetPen(black, blank, cleared);
-    cleared += kClearScreen;
-    for (Shown& shown : black.cells) shown = Shown{Look(blank), true};
+    ClearToBlack(black, cleared);
     Paint(black, frame, cleared);
     if (cleared.size() < painted.size()) {
       painted = std::move(cleared);

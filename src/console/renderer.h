@@ -80,6 +80,9 @@ class Renderer {
   void MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const;
   std::string Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const;
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
+  // Clears the terminal to black, which paints every cell black where a clear
+  // uses the current background.
+  void ClearToBlack(Screen& screen, std::string& out) const;
   void Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const;
   std::string Notice();
 

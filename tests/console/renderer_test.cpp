@@ -380,6 +380,34 @@ TEST(Renderer, ShortRunsOfUnchangedCellsAreRewrittenInsteadOfSkipped) {
   EXPECT_EQ(rig.Shows(), "");
 }
 
+// A screen left for the menu: most cells turn blank, which a clear does in a
+// few bytes where every blank written costs one.
+TEST(Renderer, AFrameThatBlanksMostOfTheScreenIsAClear) {
+  Rig rig(Modern());
+  rig.console.ClearScreen();
+  rig.console.SetTextColor(9);
+  for (int row = 1; row <= kRows; ++row) {
+    rig.console.MoveCursor(1, row);
+    rig.console.WriteText(std::string(kColumns - 1, '\xB2'));
+  }
+  rig.Present();
+
+  rig.console.SetTextColor(7);
+  rig.console.ClearScreen();
+  rig.console.WriteText(" Menu");
+  const std::string bytes = rig.Present();
+  EXPECT_EQ(rig.Shows(), "");
+  EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos) << bytes;
+  EXPECT_LT(bytes.size(), 40u) << bytes;
+  // Where a clear paints in the terminal's own colours, blanks are written.
+  Rig plain(EightColours());
+  plain.console.WriteText(std::string(kColumns * 3, 'x'));
+  plain.Present();
+  plain.console.ClearScreen();
+  EXPECT_EQ(plain.Present().find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(plain.Shows(), "");
+}
+
 TEST(Renderer, BrightTextWithEightColoursIsBold) {
   Rig rig(EightColours());
   rig.console.ClearScreen();
