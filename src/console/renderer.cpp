@@ -14,9 +14,6 @@ namespace {
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
-// A frame this short is never beaten by a clear and a repaint of what is not
-// black: any screen of the program has more than that to repaint.
-constexpr size_t kClearWorthTrying = 160;
 
 uint8_t EncodeUtf8(char32_t codePoint, std::array<char, 4>& bytes) {
   if (codePoint < 0x80) {
@@ -288,6 +285,17 @@ void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out) const
   MoveTo(screen, frame, std::clamp<int>(frame.column, 1, kColumns), std::clamp<int>(frame.row, 1, rows), out);
 }
 
+bool Renderer::FewerCellsNotBlack(const Frame& frame, size_t limit) const {
+  const size_t cells = static_cast<size_t>(VisibleRows()) * kColumns;
+  size_t count = 0;
+  for (size_t i = 0; i < cells && count < limit; ++i) {
+    const Cell cell = frame.cells[i];
+    // A black blank: a blank glyph, black background, no blinking.
+    if (!glyphs_[cell.ch].blank || (cell.attr & 0xF0) != 0) ++count;
+  }
+  return count < limit;
+}
+
 void Renderer::ClearToBlack(Screen& screen, std::string& out) const {
   const Cell blank{' ', 0x00};
   SetPen(screen, blank, out);
@@ -299,12 +307,23 @@ std::string Renderer::Render(const Frame& frame) {
   if (TooSmall()) return noticeShown_ ? std::string{} : Notice();
   std::string out;
   if (!fullRepaint_) {
-    Screen changed = screen_;
-    Paint(changed, frame, out);
+    // What a clear leaves as it was: the pen, the cursor, the character set.
+    const Pen pen = screen_.pen;
+    const int column = screen_.column;
+    const int row = screen_.row;
+    const bool lineDrawing = screen_.lineDrawing;
+    Paint(screen_, frame, out);
     // Where most of the picture changed (a screen left for the menu), a clear
-    // to black and the cells that are not black may be far shorter.
-    if (caps_.backColourErase && out.size() > kClearWorthTrying) {
-      Screen black = screen_;
+    // to black and the cells that are not black may be far shorter. That
+    // costs at least a byte for each of those cells, so it is tried only
+    // where there are fewer of them than the changes cost, and never for the
+    // small changes of a key, which a clear cannot beat on any real screen.
+    if (caps_.backColourErase && out.size() > kColumns && FewerCellsNotBlack(frame, out.size())) {
+      Screen black;
+      black.pen = pen;
+      black.column = column;
+      black.row = row;
+      black.lineDrawing = lineDrawing;
       std::string cleared;
       ClearToBlack(black, cleared);
       Paint(black, frame, cleared);
@@ -313,7 +332,6 @@ std::string Renderer::Render(const Frame& frame) {
         return cleared;
       }
     }
-    screen_ = changed;
     return out;
   }
   fullRepaint_ = false;

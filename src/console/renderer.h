@@ -83,6 +83,8 @@ class Renderer {
   // Clears the terminal to black, which paints every cell black where a clear
   // uses the current background.
   void ClearToBlack(Screen& screen, std::string& out) const;
+  // Whether the frame has fewer than `limit` cells that differ from a black blank.
+  bool FewerCellsNotBlack(const Frame& frame, size_t limit) const;
   void Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const;
   std::string Notice();
 
