@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"LinuxConsole", "linux", "C.UTF-8", kShade, false},
                       TerminalCase{"UnknownTermFallsBackToAnsi", "chvox-no-such-terminal", "C.UTF-8", kShade, true},
                       TerminalCase{"CLocaleLineDrawing", "xterm-256color", "C", kCheckerboard, true},
-                      TerminalCase{"CLocale8Colours", "xterm", "C", kCheckerboard, true}),
+                      TerminalCase{"CLocale8Colours", "xterm", "C", kCheckerboard, true},
+                      // The locale's name says the character set, installed or not.
+                      TerminalCase{"Utf8LocaleNotInstalled", "xterm-256color", "xx_XX.UTF-8", kShade, true},
+                      TerminalCase{"Latin1Locale", "xterm-256color", "xx_XX.ISO-8859-1", kCheckerboard, true}),
     ByName{});
 
 // A tmux server of our own on a private socket, killed at the end.

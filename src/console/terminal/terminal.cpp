@@ -1,7 +1,6 @@
 #include "console/terminal/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/key_decoder.h"
 #include "console/program_exit.h"
@@ -89,6 +91,28 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
+}
+
+// Whether the locale the environment names for character types (LC_ALL, then
+// LC_CTYPE, then LANG, as setlocale looks) is UTF-8. Only its character set
+// matters here, and that is in its name. Loading the locale instead costs
+// more memory than the rest of the start-up, and falls back to ASCII where
+// the locale is not installed (a UTF-8 LANG that ssh forwarded, say) though
+// the terminal speaks UTF-8.
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view locale(value);
+    const size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string codeset;
+    for (char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
+      if (c != '-') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return codeset == "utf8";
+  }
+  return false;
 }
 
 std::optional<winsize> WindowSize(int fd) {
@@ -196,8 +220,7 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
     error = "cannot tell the size of this terminal";
     return nullptr;
   }
-  std::setlocale(LC_CTYPE, "");
-  capabilities.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  capabilities.utf8 = LocaleIsUtf8();
   capabilities.colours = entry.colours;
   capabilities.backColourErase = entry.backColourErase;
   capabilities.lastCellScrolls = entry.autoMargin && !entry.deferredWrap && entry.exitAutoMargin.empty();
