@@ -23,6 +23,7 @@ using e2e::Screen;
 using e2e::Session;
 
 constexpr double kTarget = 1.3;
+constexpr int kFloorRuns = 9;
 // A frame is complete when nothing more arrived for this long.
 constexpr auto kQuiet = 150ms;
 
@@ -127,13 +128,19 @@ e2e::LaunchOptions Launch(const std::string& program, const std::filesystem::pat
   return options;
 }
 
+// The floor's peak moves by some pages from run to run (where the libraries
+// land decides how many pages a fault maps around it): the median of several.
 uint64_t FloorPeakKb(const std::string& floor, const std::filesystem::path& directory) {
-  Session session(Launch(floor, directory));
-  if (!session.WaitUntil([](const Screen& s) { return s.At(80, 25).glyph == U'\u2518'; })) return 0;
-  const uint64_t kb = ReadProcessFigures(session.Pid()).peakResidentKb;
-  session.SendBytes("\x1b");
-  session.WaitExit();
-  return kb;
+  std::vector<uint64_t> peaks;
+  for (int run = 0; run < kFloorRuns; ++run) {
+    Session session(Launch(floor, directory));
+    if (!session.WaitUntil([](const Screen& s) { return s.At(80, 25).glyph == U'\u2518'; })) return 0;
+    peaks.push_back(ReadProcessFigures(session.Pid()).peakResidentKb);
+    session.SendBytes("\x1b");
+    session.WaitExit();
+  }
+  std::sort(peaks.begin(), peaks.end());
+  return peaks[peaks.size() / 2];
 }
 
 }  // namespace
@@ -180,7 +187,7 @@ int main(int argc, char** argv) {
   const uint64_t peakKb = ReadProcessFigures(session.Pid()).peakResidentKb;
   const uint64_t floorKb = FloorPeakKb(floorCxx, directory.path());
   PrintRow({"peak RSS, every screen opened / C++ floor", Format("%llu kB", static_cast<unsigned long long>(peakKb)),
-            Format("%llu kB C++ floor", static_cast<unsigned long long>(floorKb)),
+            Format("%llu kB C++ floor (median of %d)", static_cast<unsigned long long>(floorKb), kFloorRuns),
             static_cast<double>(peakKb) / static_cast<double>(floorKb), "<= 1.1",
             static_cast<double>(peakKb) <= 1.1 * static_cast<double>(floorKb)});
   session.PressKey(VTERM_KEY_ESCAPE);
