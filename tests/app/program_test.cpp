@@ -1,40 +1,27 @@
 #include "app/program.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "console/scripted_device.h"
 #include "settings/settings_record.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 
 namespace chvox {
 namespace {
 
-// Runs each test in a fresh directory of its own.
+// Each test runs in a fresh directory of its own.
 class ProgramTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/chvox-program-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
   static std::vector<uint8_t> FileBytes() {
     std::ifstream in("CHVOX.CFG", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::filesystem::path dir_, previous_;
+  test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
 };
 
 TEST_F(ProgramTest, EscapeOnTheMenuSavesTheDefaultsAndSaysGoodbye) {

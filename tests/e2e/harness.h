@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/scratch_directory.h"
+
 namespace chvox::e2e {
 
 using namespace std::chrono_literals;
@@ -168,18 +170,6 @@ class Session {
   std::optional<ExitStatus> status_;
 };
 
-// A fresh directory under the system's temporary directory, removed with its content.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using test::ScratchDirectory;
 
 }  // namespace chvox::e2e

@@ -14,8 +14,8 @@
 #include "settings/child_process.h"
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
-#include "settings/scratch_directory.h"
 #include "settings/settings_store.h"
+#include "settings/store_fixtures.h"
 
 namespace chvox {
 namespace {
@@ -113,7 +113,7 @@ std::string RuntimeErrorLine(int status, const std::string& step) {
 
 class SettingsFaultTest : public testing::TestWithParam<FaultCase> {
  protected:
-  test::ScratchDirectory scratch_;
+  test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
 };
 
 TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
@@ -197,8 +197,8 @@ void FillUp(const char* path) {
 // A save onto a really full disk: a small tmpfs over the scratch directory, in
 // a mount namespace of the child's own so nothing outlives the test.
 TEST(SettingsFullDiskTest, ASaveOntoAFullDiskFailsWith101AndKeepsTheOldFile) {
-  const test::ScratchDirectory scratch;
-  const std::string where = scratch.Path().string();
+  const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+  const std::string where = scratch.path().string();
   const test::ChildResult child = test::RunInChild([&] {
     if (unshare(CLONE_NEWNS) != 0)
       throw test::SkipInChild(std::string("cannot make a mount namespace (needs root): ") + std::strerror(errno));

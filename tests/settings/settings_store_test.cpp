@@ -10,7 +10,7 @@
 #include "console/scripted_device.h"
 #include "settings/child_process.h"
 #include "settings/record_fixture.h"
-#include "settings/scratch_directory.h"
+#include "settings/store_fixtures.h"
 
 namespace chvox {
 namespace {
@@ -42,7 +42,7 @@ class SettingsStoreTest : public testing::Test {
  protected:
   void Load() { LoadSettings(console_, files_, record_); }
 
-  test::ScratchDirectory scratch_;
+  test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
   ScriptedDevice device_;
   Console console_{device_};
   PosixFileSystem files_;

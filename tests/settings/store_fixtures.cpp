@@ -1,6 +1,4 @@
-#include "settings/scratch_directory.h"
-
-#include <stdlib.h>
+#include "settings/store_fixtures.h"
 
 #include <algorithm>
 #include <fstream>
@@ -8,20 +6,6 @@
 #include <stdexcept>
 
 namespace chvox::test {
-
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "chvox-store-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  previous_ = std::filesystem::current_path();
-  std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::optional<std::vector<uint8_t>> FileBytes(const std::filesystem::path& path) {
   std::error_code error;

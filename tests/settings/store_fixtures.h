@@ -1,6 +1,6 @@
 #pragma once
-// Each store test runs in a fresh directory of its own, made current for the
-// test and removed afterwards, with small readers for what it leaves behind.
+// Small readers and writers for what the store tests leave behind, and a
+// sample record. Each test runs in a ScratchDirectory it enters.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,21 +11,9 @@
 
 #include "console/program_exit.h"
 #include "settings/settings_record.h"
+#include "support/scratch_directory.h"
 
 namespace chvox::test {
-
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 // The file's bytes, or nothing when it cannot be read as a file.
 std::optional<std::vector<uint8_t>> FileBytes(const std::filesystem::path& path);
