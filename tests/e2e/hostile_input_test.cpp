@@ -149,8 +149,7 @@ TEST(ControlCodes, EveryOneShowsItsGlyph) {
 }
 
 // A paste far larger than any field is consumed within a bound, the field
-// stops at its limit, and the program still answers its keys. (How much of a
-// paste is kept is the type-ahead's business; none of it may overflow.)
+// fills exactly to its limit, and the program still answers its keys.
 TEST(HugePaste, IntoAFieldNeitherHangsNorGrowsPastTheLimit) {
   ScratchDirectory dir;
   Session session(Options(dir));
