@@ -1,51 +1,83 @@
 #pragma once
 // The file seam under the settings store: the POSIX calls it makes, each
-// returning its result or -errno, so tests can make any step fail.
+// returning its result or -errno, so tests can make any step fail. Names are
+// taken relative to a directory descriptor (openat and its kin), so a path
+// never has to be spelt out whole: a working directory deeper than PATH_MAX
+// still saves.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace chvox {
+
+// The directory descriptor that stands for the working directory.
+inline constexpr int kWorkingDirectory = AT_FDCWD;
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual int Open(const std::string& path, int flags, mode_t mode) = 0;
+  // openat: with O_TMPFILE, `name` is the directory that gets an unnamed file.
+  virtual int OpenAt(int directory, const std::string& name, int flags, mode_t mode) = 0;
   virtual ssize_t Read(int fd, std::span<uint8_t> buffer) = 0;
   virtual ssize_t Write(int fd, std::span<const uint8_t> bytes) = 0;
+  // pwrite: at `offset`, whatever the descriptor's position.
+  virtual ssize_t WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) = 0;
+  virtual int Truncate(int fd, off_t size) = 0;
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Unlink(const std::string& path) = 0;
-  // mkstemp: fills in the X's of the template and opens the new file.
-  virtual int MakeTemporary(std::string& pathTemplate) = 0;
-  virtual int Stat(const std::string& path, struct stat& info) = 0;
+  // fstatat: an empty name with AT_EMPTY_PATH examines the descriptor itself.
+  virtual int StatAt(int directory, const std::string& name, struct stat& info, int flags) = 0;
+  // readlinkat: EINVAL when the name is not a symbolic link.
+  virtual int ReadLinkAt(int directory, const std::string& name, std::string& target) = 0;
+  virtual int RenameAt(int directory, const std::string& from, const std::string& to) = 0;
+  virtual int UnlinkAt(int directory, const std::string& name) = 0;
+  // Gives a file made with O_TMPFILE a name in the directory.
+  virtual int LinkAt(int fd, int directory, const std::string& name) = 0;
+  // The names in the directory, "." and ".." left out.
+  virtual int ListDirectory(int directory, std::vector<std::string>& names) = 0;
   virtual int ChangeMode(int fd, mode_t mode) = 0;
   virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
-  // realpath: the file a chain of symbolic links ends in.
-  virtual int ResolvePath(const std::string& path, std::string& resolved) = 0;
-  // The process's umask, which a file made by mkstemp does not get by itself.
-  virtual mode_t CreationMask() = 0;
+  // Extended attributes (ACLs among them, as system.posix_acl_access).
+  virtual int ListAttributes(int fd, std::vector<std::string>& names) = 0;
+  virtual int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) = 0;
+  virtual int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) = 0;
+  virtual int RemoveAttribute(int fd, const std::string& name) = 0;
+  // RLIMIT_FSIZE in bytes: a write past it stops short, then fails with EFBIG.
+  virtual uint64_t FileSizeLimit() = 0;
+  virtual pid_t ProcessId() = 0;
+  // kill(pid, 0) gives ESRCH: no process of that number exists.
+  virtual bool ProcessGone(pid_t pid) = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override;
+  int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override;
   ssize_t Write(int fd, std::span<const uint8_t> bytes) override;
+  ssize_t WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) override;
+  int Truncate(int fd, off_t size) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  int MakeTemporary(std::string& pathTemplate) override;
-  int Stat(const std::string& path, struct stat& info) override;
+  int StatAt(int directory, const std::string& name, struct stat& info, int flags) override;
+  int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
+  int RenameAt(int directory, const std::string& from, const std::string& to) override;
+  int UnlinkAt(int directory, const std::string& name) override;
+  int LinkAt(int fd, int directory, const std::string& name) override;
+  int ListDirectory(int directory, std::vector<std::string>& names) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
-  int ResolvePath(const std::string& path, std::string& resolved) override;
-  mode_t CreationMask() override;
+  int ListAttributes(int fd, std::vector<std::string>& names) override;
+  int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
+  int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
+  uint64_t FileSizeLimit() override;
+  pid_t ProcessId() override;
+  bool ProcessGone(pid_t pid) override;
 };
 
 }  // namespace chvox

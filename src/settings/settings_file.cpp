@@ -2,8 +2,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/fatal_io_error.h"
 
@@ -22,19 +28,25 @@ constexpr IoStep kLoadClose{"LoadSettings.close", kWrite, "cannot close"};
 
 constexpr IoStep kSaveResolve{"SaveSettings.resolve", kRead, "cannot follow the path"};
 constexpr IoStep kSaveStat{"SaveSettings.stat", kRead, "cannot examine"};
-constexpr IoStep kSaveCheck{"SaveSettings.check", kWrite, "may not be replaced"};
+constexpr IoStep kSaveCheck{"SaveSettings.check", kWrite, "may not be written"};
 constexpr IoStep kSaveCreate{"SaveSettings.create", kWrite, "cannot create the new copy in its directory"};
 constexpr IoStep kSaveOwner{"SaveSettings.owner", kWrite, "cannot give the new copy the file's owner"};
+constexpr IoStep kSaveAttributes{"SaveSettings.attributes", kWrite, "cannot give the new copy the file's attributes"};
 constexpr IoStep kSaveMode{"SaveSettings.mode", kWrite, "cannot give the new copy the file's permissions"};
 constexpr IoStep kSaveWrite{"SaveSettings.write", kWrite, "cannot write"};
 constexpr IoStep kSaveSync{"SaveSettings.sync", kWrite, "cannot flush to disk"};
+constexpr IoStep kSaveLink{"SaveSettings.link", kWrite, "cannot name the new copy"};
 constexpr IoStep kSaveClose{"SaveSettings.close", kWrite, "cannot close"};
 constexpr IoStep kSaveRename{"SaveSettings.rename", kWrite, "cannot replace"};
 constexpr IoStep kSaveSyncDir{"SaveSettings.syncDir", kWrite, "cannot flush its directory to disk"};
+constexpr IoStep kSaveOverwrite{"SaveSettings.overwrite", kWrite, "cannot write in place"};
+constexpr IoStep kSaveTruncate{"SaveSettings.truncate", kWrite, "cannot cut to the record's size"};
 
 constexpr int kAccessDenied = 5;
 constexpr std::string_view kNotRegular = "not a regular file";
 constexpr std::string_view kDanglingLink = "a symbolic link to a file that does not exist";
+// As many symbolic links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
 
 // 0 or -errno. A write that makes no progress on a disk file means it is full.
 int WriteAll(FileSystem& files, int fd, std::span<const uint8_t> bytes) {
@@ -59,18 +71,23 @@ ssize_t ReadRecord(FileSystem& files, int fd, RecordBytes& bytes) {
   return static_cast<ssize_t>(filled);
 }
 
+// A pipe, a socket or a device: refused whether or not it opened, since a
+// pipe or a device would block the start or feed it endless bytes, and a
+// socket does not open at all (ENXIO).
+bool IsOtherThanFileOrDirectory(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
+
 // The first run: the file did not open, so it is made anew with the first-run
 // defaults. Exclusive creation never truncates a file that exists but could
 // not be opened; and a file this run created is removed again when the run
 // cannot finish making it, so a failed start leaves the directory as it was.
 int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name, int openError) {
-  int fd = files.Open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  int fd = files.OpenAt(kWorkingDirectory, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
     // It exists (a directory, a read-only file): the open's reason is the one
     // to fix. Missing to open yet there to create is a dangling symbolic link,
     // which exclusive creation does not follow; it is left alone.
     if (fd == -EEXIST && openError != ENOENT) FatalIoError(kLoadOpen, openError, name);
-    if (struct stat info{}; fd == -EEXIST && files.Stat(name, info) == -ENOENT)
+    if (struct stat info{}; fd == -EEXIST && files.StatAt(kWorkingDirectory, name, info, 0) == -ENOENT)
       FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, name);
     FatalIoError(kLoadCreate, -fd, name);
   }
@@ -79,57 +96,353 @@ int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name, int o
   const RecordBytes bytes = EncodeRecord(record);
   if (const int result = WriteAll(files, fd, bytes); result < 0) {
     files.Close(fd);
-    files.Unlink(name);
+    files.UnlinkAt(kWorkingDirectory, name);
     FatalIoError(kLoadWrite, -result, name);
   }
   if (const int result = files.Close(fd); result < 0) {
-    files.Unlink(name);
+    files.UnlinkAt(kWorkingDirectory, name);
     FatalIoError(kLoadCloseNew, -result, name);
   }
-  fd = files.Open(name, O_RDWR, 0);
+  fd = files.OpenAt(kWorkingDirectory, name, O_RDWR, 0);
   if (fd < 0) {
-    files.Unlink(name);
+    files.UnlinkAt(kWorkingDirectory, name);
     FatalIoError(kLoadReopen, -fd, name);
   }
   return fd;
 }
 
+// An open descriptor, closed when it goes out of scope unless closed before.
+class Descriptor {
+ public:
+  Descriptor(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : files_(other.files_), fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(files_, other.files_);
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) files_->Close(fd_);
+  }
+  int get() const { return fd_; }
+  int Close() { return files_->Close(std::exchange(fd_, -1)); }
+
+ private:
+  FileSystem* files_;
+  int fd_;
+};
+
+// Where the record goes: a name in a directory that is not a symbolic link
+// (or does not exist yet).
+struct Target {
+  Descriptor directory;
+  std::string name;
+  std::string label;  // the path as given, and where its links lead
+};
+
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A link's target as the operator would spell it from where the path started.
+std::string Beside(const std::string& shown, const std::string& link) {
+  const size_t slash = shown.rfind('/');
+  if (link.starts_with('/') || slash == std::string::npos) return link;
+  return shown.substr(0, slash + 1) + link;
+}
+
+// Follows symbolic links one at a time (readlinkat from the directory each
+// lives in), so a link stays a link and no path is ever made longer than the
+// one given. A chain ending in a missing file is refused, as at start: the
+// file it names is not invented.
+Target FindTarget(FileSystem& files, const std::string& path) {
+  auto [directory, name] = SplitPath(path);
+  const int fd = files.OpenAt(kWorkingDirectory, directory, O_PATH | O_DIRECTORY, 0);
+  if (fd < 0) FatalIoError(kSaveResolve, -fd, path);
+  Target target{Descriptor(files, fd), name, path};
+  std::string shown = path;
+  for (int links = 0;; ++links) {
+    if (target.name.empty() || target.name == "." || target.name == "..") FatalIoError(kSaveCheck, EISDIR, target.label);
+    std::string link;
+    const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
+    if (result == -EINVAL) return target;  // not a link
+    if (result == -ENOENT && links == 0) return target;
+    if (result == -ENOENT) FatalIoError(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
+    if (result < 0) FatalIoError(kSaveResolve, -result, target.label);
+    if (links == kMaxLinks) FatalIoError(kSaveResolve, ELOOP, target.label);
+    shown = Beside(shown, link);
+    target.label = path + " (" + shown + ")";
+    auto [linkDirectory, linkName] = SplitPath(link);
+    // An absolute target makes openat ignore the directory it is given.
+    const int next = files.OpenAt(target.directory.get(), linkDirectory, O_PATH | O_DIRECTORY, 0);
+    if (next == -ENOENT) FatalIoError(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
+    if (next < 0) FatalIoError(kSaveResolve, -next, target.label);
+    target.directory = Descriptor(files, next);
+    target.name = linkName;
+  }
+}
+
+// The file as it is before the save, open for writing: the open asks the
+// system whether this user may write it, and is the descriptor an in-place
+// save writes through.
+struct Existing {
+  Descriptor fd;
+  struct stat info {};
+};
+
+std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
+  // O_NONBLOCK: a pipe put there meanwhile must not hang the save.
+  const int fd = files.OpenAt(target.directory.get(), target.name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+  if (fd == -ENOENT) return std::nullopt;  // gone during the run: it is made anew
+  if (fd < 0) {
+    if (struct stat info{}; files.StatAt(target.directory.get(), target.name, info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            IsOtherThanFileOrDirectory(info))
+      FatalIoError(kSaveCheck, kAccessDenied, kNotRegular, target.label);
+    FatalIoError(kSaveCheck, -fd, target.label);
+  }
+  Existing old{Descriptor(files, fd)};
+  if (const int result = files.StatAt(fd, "", old.info, AT_EMPTY_PATH); result < 0)
+    FatalIoError(kSaveStat, -result, target.label);
+  if (!S_ISREG(old.info.st_mode)) FatalIoError(kSaveCheck, kAccessDenied, kNotRegular, target.label);
+  return old;
+}
+
+// Leftovers of a save that was killed are named after the file and the
+// writer's process number: "CHVOX.CFG.4711.tmp".
+std::string TemporaryName(const std::string& name, pid_t writer) { return name + "." + std::to_string(writer) + ".tmp"; }
+
+std::optional<pid_t> LeftoverWriter(std::string_view name, std::string_view entry) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (entry.size() <= name.size() + 1 + kSuffix.size() || !entry.starts_with(name) || entry[name.size()] != '.' ||
+      !entry.ends_with(kSuffix))
+    return std::nullopt;
+  const std::string_view digits = entry.substr(name.size() + 1, entry.size() - name.size() - 1 - kSuffix.size());
+  if (digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), writer);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return writer;
+}
+
+// Removes what saves killed before they could rename left behind: names of
+// this file's kind whose writer is gone, each a regular file with one link
+// and no more than a record in it, as this program makes them. Anything else
+// is left alone, and so is a directory that cannot be listed.
+void RemoveLeftovers(FileSystem& files, const Target& target) {
+  std::vector<std::string> entries;
+  if (files.ListDirectory(target.directory.get(), entries) < 0) return;
+  const pid_t self = files.ProcessId();
+  for (const std::string& entry : entries) {
+    const std::optional<pid_t> writer = LeftoverWriter(target.name, entry);
+    // This process has made no copy yet, so one in its name is a dead one's.
+    if (!writer || (*writer != self && !files.ProcessGone(*writer))) continue;
+    struct stat info {};
+    if (files.StatAt(target.directory.get(), entry, info, AT_SYMLINK_NOFOLLOW) < 0 || !S_ISREG(info.st_mode) ||
+        info.st_nlink != 1 || info.st_size > static_cast<off_t>(kRecordSize))
+      continue;
+    files.UnlinkAt(target.directory.get(), entry);
+  }
+}
+
+// Failures that say the disk or the system is in trouble, not that this
+// directory or file forbids a replacement: the save stops there.
+bool IsResourceError(int error) {
+  switch (error) {
+    case EIO:
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The new copy: unnamed (O_TMPFILE) until the instant before the rename, so a
+// kill leaves nothing; a file system without O_TMPFILE gets a named one.
+class Temporary {
+ public:
+  Temporary(FileSystem& files, const Target& target) : files_(files), target_(target), fd_(files, -1) {}
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() {
+    if (!name_.empty()) files_.UnlinkAt(target_.directory.get(), name_);
+  }
+
+  int Make(mode_t mode) {
+    const int directory = target_.directory.get();
+    int fd = files_.OpenAt(directory, ".", O_TMPFILE | O_WRONLY, mode);
+    if (fd == -EOPNOTSUPP || fd == -EISDIR || fd == -EINVAL) {
+      const std::string name = TemporaryName(target_.name, files_.ProcessId());
+      fd = files_.OpenAt(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+      if (fd >= 0) name_ = name;
+    }
+    fd_ = Descriptor(files_, fd);
+    return fd < 0 ? fd : 0;
+  }
+  int fd() const { return fd_.get(); }
+  int Name() {
+    if (!name_.empty()) return 0;
+    const std::string name = TemporaryName(target_.name, files_.ProcessId());
+    const int result = files_.LinkAt(fd_.get(), target_.directory.get(), name);
+    if (result == 0) name_ = name;
+    return result;
+  }
+  int Close() { return fd_.Close(); }
+  int Rename() {
+    const int result = files_.RenameAt(target_.directory.get(), name_, target_.name);
+    if (result == 0) name_.clear();
+    return result;
+  }
+
+ private:
+  FileSystem& files_;
+  const Target& target_;
+  Descriptor fd_;
+  std::string name_;  // empty while unnamed, and once renamed
+};
+
+using Attributes = std::map<std::string, std::vector<uint8_t>>;
+
+// A file system without extended attributes has none to keep.
+int ReadAttributes(FileSystem& files, int fd, Attributes& attributes) {
+  std::vector<std::string> names;
+  if (const int result = files.ListAttributes(fd, names); result == -ENOTSUP) {
+    return 0;
+  } else if (result < 0) {
+    return result;
+  }
+  for (const std::string& name : names) {
+    const int result = files.GetAttribute(fd, name, attributes[name]);
+    if (result == -ENODATA) attributes.erase(name);  // removed meanwhile
+    if (result < 0 && result != -ENODATA) return result;
+  }
+  return 0;
+}
+
+// Exactly the old file's attributes: those the new copy got from elsewhere (a
+// directory's default ACL, a security label) removed, the others set where
+// they differ. An ACL goes with them, whole.
+int CopyAttributes(FileSystem& files, int fd, const Attributes& wanted) {
+  Attributes present;
+  if (const int result = ReadAttributes(files, fd, present)) return result;
+  for (const auto& [name, value] : present) {
+    if (wanted.contains(name)) continue;
+    if (const int result = files.RemoveAttribute(fd, name)) return result;
+  }
+  for (const auto& [name, value] : wanted) {
+    const auto found = present.find(name);
+    if (found != present.end() && found->second == value) continue;
+    if (const int result = files.SetAttribute(fd, name, value)) return result;
+  }
+  return 0;
+}
+
+// Gives the new copy the old file's owner, group, attributes and mode, then
+// reads them back: only a copy that cannot be told from the old file may
+// replace it. False sends the save in place. The mode comes last: a change of
+// owner clears set-user-ID and an ACL sets the group bits.
+bool MakeAlike(FileSystem& files, int fd, const Existing& old, const std::string& label) {
+  const auto notAlike = [&](const IoStep& step, int result) {
+    if (IsResourceError(-result)) FatalIoError(step, -result, label);
+    return false;
+  };
+  if (const int result = files.ChangeOwner(fd, old.info.st_uid, old.info.st_gid); result < 0)
+    return notAlike(kSaveOwner, result);
+  Attributes wanted;
+  if (const int result = ReadAttributes(files, old.fd.get(), wanted)) return notAlike(kSaveAttributes, result);
+  if (const int result = CopyAttributes(files, fd, wanted)) return notAlike(kSaveAttributes, result);
+  if (const int result = files.ChangeMode(fd, old.info.st_mode & 07777); result < 0) return notAlike(kSaveMode, result);
+  struct stat made {};
+  if (const int result = files.StatAt(fd, "", made, AT_EMPTY_PATH); result < 0) return notAlike(kSaveStat, result);
+  Attributes got;
+  if (const int result = ReadAttributes(files, fd, got)) return notAlike(kSaveAttributes, result);
+  return made.st_uid == old.info.st_uid && made.st_gid == old.info.st_gid &&
+         (made.st_mode & 07777) == (old.info.st_mode & 07777) && got == wanted;
+}
+
 // Flushes the rename itself. A directory that cannot be opened for reading, or
 // a file system that cannot flush directories (EINVAL), is passed over: the
 // new content is already in place.
-void SyncDirectory(FileSystem& files, const std::string& directory, std::string_view label) {
-  const int fd = files.Open(directory, O_RDONLY | O_DIRECTORY, 0);
+void SyncDirectory(FileSystem& files, const Target& target) {
+  const int fd = files.OpenAt(target.directory.get(), ".", O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return;
   const int result = files.Sync(fd);
   files.Close(fd);
-  if (result < 0 && result != -EINVAL) FatalIoError(kSaveSyncDir, -result, label);
+  if (result < 0 && result != -EINVAL) FatalIoError(kSaveSyncDir, -result, target.label);
 }
 
-// A change of owner clears set-user-ID and set-group-ID, which the mode given
-// next restores. Where the owner may not be given away the group may still
-// be; an ID the system cannot map (EINVAL) is passed over like EPERM.
-int GiveOwner(FileSystem& files, int fd, const struct stat& old) {
-  int result = files.ChangeOwner(fd, old.st_uid, old.st_gid);
-  if (result == -EPERM || result == -EINVAL) result = files.ChangeOwner(fd, static_cast<uid_t>(-1), old.st_gid);
-  return result == -EPERM || result == -EINVAL ? 0 : result;
+// Writes a new copy and renames it over the name. With an existing file, any
+// failure that says the copy cannot be made alike or renamed here (rather
+// than that the disk is in trouble) gives false, with the copy removed, and
+// the save goes in place; without one it is fatal.
+bool SaveByRename(FileSystem& files, const Target& target, Existing* old, const RecordBytes& bytes) {
+  const auto cannot = [&](const IoStep& step, int result) {
+    if (old == nullptr || IsResourceError(-result)) FatalIoError(step, -result, target.label);
+    return false;
+  };
+  Temporary copy(files, target);
+  // A replacement starts readable by its writer only; a new file gets what
+  // the umask or the directory's default ACL gives.
+  if (const int result = copy.Make(old ? 0600 : 0666); result < 0) return cannot(kSaveCreate, result);
+  // Every failure from here on removes the new copy; the old file is untouched.
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) FatalIoError(kSaveWrite, -result, target.label);
+  // After the write, which would clear set-user-ID for an ordinary user; and
+  // before the flush, so that it covers them too.
+  if (old && !MakeAlike(files, copy.fd(), *old, target.label)) return false;
+  if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  if (const int result = copy.Name(); result < 0) return cannot(kSaveLink, result);
+  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
+  if (const int result = copy.Rename(); result < 0) return cannot(kSaveRename, result);
+  SyncDirectory(files, target);
+  return true;
+}
+
+// The record over the old one: a single write of 343 bytes at offset 0 lies
+// within the file's first disk sector, so a crash leaves one record or the
+// other; then the file is cut to the record and flushed. Links, owner, mode
+// and attributes stay what they were, being the same file's. A file-size
+// limit below a record would stop the write part-way, so it is refused first.
+void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const RecordBytes& bytes) {
+  if (files.FileSizeLimit() < kRecordSize) FatalIoError(kSaveOverwrite, EFBIG, target.label);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t written =
+        files.WriteAt(old.fd.get(), std::span(bytes).subspan(done), static_cast<off_t>(done));
+    if (written < 0) FatalIoError(kSaveOverwrite, static_cast<int>(-written), target.label);
+    if (written == 0) FatalIoError(kSaveOverwrite, ENOSPC, target.label);
+    done += static_cast<size_t>(written);
+  }
+  if (const int result = files.Truncate(old.fd.get(), kRecordSize); result < 0)
+    FatalIoError(kSaveTruncate, -result, target.label);
+  if (const int result = files.Sync(old.fd.get()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  if (const int result = old.fd.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
 }
 
 }  // namespace
 
 SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
   SettingsFile file;
-  int fd = files.Open(path, O_RDWR, 0);
-  if (fd < 0 && !create) {
-    if (fd == -ENOENT) return file;
-    FatalIoError(kLoadOpen, -fd, path);
+  int fd = files.OpenAt(kWorkingDirectory, path, O_RDWR, 0);
+  if (fd < 0) {
+    if (struct stat info{}; files.StatAt(kWorkingDirectory, path, info, 0) == 0 && IsOtherThanFileOrDirectory(info))
+      FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
+    if (!create && fd == -ENOENT) return file;
+    if (!create) FatalIoError(kLoadOpen, -fd, path);
   }
   struct stat info {};
   if (fd < 0) {
     fd = CreateWithFirstRunDefaults(files, path, -fd);
     file.created = true;
     file.size = kRecordSize;
-  } else if (files.Stat(path, info) == 0 && !S_ISREG(info.st_mode)) {
-    // A pipe or a device would block the start or feed it endless bytes.
+  } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
     files.Close(fd);
     FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
   } else {
@@ -143,67 +456,22 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
   return file;
 }
 
+// Replaced by rename only when the new file cannot be told from the old one:
+// a regular file with one link, whose owner, group, mode and extended
+// attributes the new copy takes exactly, in a directory where the copy can be
+// made and renamed. Otherwise the record is written in place, which keeps all
+// of these by keeping the file; where that fails too, the save is fatal with
+// the old file as it was.
 void WriteSettingsFile(FileSystem& files, const std::string& path, const RecordBytes& bytes) {
-  // A symbolic link stays a link: the file it ends in gets the new content.
-  std::string target = path;
-  std::string label = target;
-  if (std::string resolved; const int result = files.ResolvePath(target, resolved)) {
-    // ENOENT: the file went away during the run (or is a dangling link); it is made anew.
-    if (result != -ENOENT) FatalIoError(kSaveResolve, -result, label);
-  } else {
-    target = resolved;
-    label += " (" + resolved + ")";
+  const Target target = FindTarget(files, path);
+  std::optional<Existing> old = OpenExisting(files, target);
+  RemoveLeftovers(files, target);
+  if (!old) {
+    SaveByRename(files, target, nullptr, bytes);
+    return;
   }
-
-  struct stat old {};
-  bool exists = false;
-  if (const int result = files.Stat(target, old); result == 0) {
-    exists = true;
-  } else if (result != -ENOENT) {
-    FatalIoError(kSaveStat, -result, label);
-  }
-  if (exists) {
-    if (S_ISDIR(old.st_mode)) FatalIoError(kSaveCheck, EISDIR, label);
-    if (!S_ISREG(old.st_mode)) FatalIoError(kSaveCheck, kAccessDenied, kNotRegular, label);
-    // A rename would replace a file the user may not write; opening it for
-    // writing (without truncating) asks the system whether that is allowed.
-    const int probe = files.Open(target, O_WRONLY, 0);
-    if (probe >= 0) {
-      files.Close(probe);  // never written, so nothing can be lost here
-    } else if (probe == -ENOENT) {
-      exists = false;
-    } else {
-      FatalIoError(kSaveCheck, -probe, label);
-    }
-  }
-
-  const size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = (directory == "/" ? "" : directory) + "/" + base + ".XXXXXX";
-  int fd = files.MakeTemporary(temporary);
-  if (fd < 0) FatalIoError(kSaveCreate, -fd, label);
-
-  // Every failure from here on removes the new copy; the old file is untouched.
-  const auto fail = [&](const IoStep& step, int result) {
-    if (fd >= 0) files.Close(fd);
-    files.Unlink(temporary);
-    FatalIoError(step, -result, label);
-  };
-  if (const int result = WriteAll(files, fd, bytes); result < 0) fail(kSaveWrite, result);
-  // Owner and mode after the write, which would clear set-user-ID for an
-  // ordinary user; and before the flush, so that it covers them too.
-  if (exists) {
-    if (const int result = GiveOwner(files, fd, old); result < 0) fail(kSaveOwner, result);
-  }
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~files.CreationMask());
-  if (const int result = files.ChangeMode(fd, mode); result < 0) fail(kSaveMode, result);
-  if (const int result = files.Sync(fd); result < 0) fail(kSaveSync, result);
-  const int closed = files.Close(fd);
-  fd = -1;
-  if (closed < 0) fail(kSaveClose, closed);
-  if (const int result = files.Rename(temporary, target); result < 0) fail(kSaveRename, result);
-  SyncDirectory(files, directory, label);
+  if (old->info.st_nlink == 1 && SaveByRename(files, target, &*old, bytes)) return;
+  WriteInPlace(files, target, *old, bytes);
 }
 
 }  // namespace chvox

@@ -12,7 +12,7 @@ namespace chvox::fuzz {
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  // The working directory's absolute name, as ResolvePath reports it.
+  // The working directory's absolute name.
   static constexpr const char* kDirectory = "/bbs";
 
   void Put(const std::string& name, std::vector<uint8_t> bytes);
@@ -20,24 +20,37 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, std::vector<uint8_t>> Files() const;
   size_t OpenDescriptors() const { return open_.size(); }
 
-  int Open(const std::string& path, int flags, mode_t mode) override;
+  int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override;
   ssize_t Write(int fd, std::span<const uint8_t> bytes) override;
+  ssize_t WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) override;
+  int Truncate(int fd, off_t size) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override;
-  int MakeTemporary(std::string& pathTemplate) override;
-  int Stat(const std::string& path, struct stat& info) override;
+  int StatAt(int directory, const std::string& name, struct stat& info, int flags) override;
+  int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
+  int RenameAt(int directory, const std::string& from, const std::string& to) override;
+  int UnlinkAt(int directory, const std::string& name) override;
+  int LinkAt(int fd, int directory, const std::string& name) override;
+  int ListDirectory(int directory, std::vector<std::string>& names) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
-  int ResolvePath(const std::string& path, std::string& resolved) override;
-  mode_t CreationMask() override { return 022; }
+  int ListAttributes(int fd, std::vector<std::string>& names) override;
+  int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
+  int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
+  uint64_t FileSizeLimit() override { return UINT64_MAX; }
+  pid_t ProcessId() override { return 4711; }
+  bool ProcessGone(pid_t) override { return true; }  // no other process runs here
 
  private:
+  static constexpr mode_t kCreationMask = 022;
   struct File {
     std::vector<uint8_t> bytes;
     mode_t mode = 0644;
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::map<std::string, std::vector<uint8_t>> attributes;
   };
   struct Descriptor {
     std::shared_ptr<File> file;  // null for the directory
@@ -46,12 +59,13 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   Descriptor* Find(int fd);
+  File* FindFile(int fd);
   int NewDescriptor(Descriptor descriptor);
+  static ssize_t Store(File& file, std::span<const uint8_t> bytes, size_t offset);
 
   std::map<std::string, std::shared_ptr<File>> files_;
   std::map<int, Descriptor> open_;
   int nextDescriptor_ = 3;
-  unsigned temporaries_ = 0;
 };
 
 }  // namespace chvox::fuzz

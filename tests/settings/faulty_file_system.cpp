@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 namespace chvox::test {
 
 bool FaultyFileSystem::Fails(CallKind kind) {
@@ -11,9 +13,11 @@ bool FaultyFileSystem::Fails(CallKind kind) {
   return true;
 }
 
-int FaultyFileSystem::Open(const std::string& path, int flags, mode_t mode) {
-  if (Fails((flags & O_CREAT) != 0 ? CallKind::kCreate : CallKind::kOpen)) return -fault_.error;
-  return real_.Open(path, flags, mode);
+int FaultyFileSystem::OpenAt(int directory, const std::string& name, int flags, mode_t mode) {
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  if (unnamed && !traits_.unnamedFiles) return -EOPNOTSUPP;
+  if (Fails(unnamed || (flags & O_CREAT) != 0 ? CallKind::kCreate : CallKind::kOpen)) return -fault_.error;
+  return real_.OpenAt(directory, name, flags, mode);
 }
 
 ssize_t FaultyFileSystem::Read(int fd, std::span<uint8_t> buffer) {
@@ -21,17 +25,31 @@ ssize_t FaultyFileSystem::Read(int fd, std::span<uint8_t> buffer) {
   return real_.Read(fd, buffer);
 }
 
-ssize_t FaultyFileSystem::Write(int fd, std::span<const uint8_t> bytes) {
+ssize_t FaultyFileSystem::FaultyWrite(std::span<const uint8_t> bytes,
+                                      const std::function<ssize_t(std::span<const uint8_t>)>& store) {
   if (laterWriteError_ != 0) return -laterWriteError_;
   const bool fails = Fails(CallKind::kWrite);
   // A short write is a write call too: both kinds count every write.
   if (fault_.kind == CallKind::kShortWrite && calls_[static_cast<size_t>(CallKind::kWrite)] == fault_.nth) {
     fired_ = true;
     laterWriteError_ = fault_.error;
-    return real_.Write(fd, bytes.first(bytes.size() / 2));
+    return store(bytes.first(bytes.size() / 2));
   }
   if (fails) return -fault_.error;
-  return real_.Write(fd, bytes);
+  return store(bytes);
+}
+
+ssize_t FaultyFileSystem::Write(int fd, std::span<const uint8_t> bytes) {
+  return FaultyWrite(bytes, [&](std::span<const uint8_t> part) { return real_.Write(fd, part); });
+}
+
+ssize_t FaultyFileSystem::WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) {
+  return FaultyWrite(bytes, [&](std::span<const uint8_t> part) { return real_.WriteAt(fd, part, offset); });
+}
+
+int FaultyFileSystem::Truncate(int fd, off_t size) {
+  if (Fails(CallKind::kTruncate)) return -fault_.error;
+  return real_.Truncate(fd, size);
 }
 
 int FaultyFileSystem::Sync(int fd) {
@@ -45,19 +63,29 @@ int FaultyFileSystem::Close(int fd) {
   return fails ? -fault_.error : result;
 }
 
-int FaultyFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (Fails(CallKind::kRename)) return -fault_.error;
-  return real_.Rename(from, to);
-}
-
-int FaultyFileSystem::MakeTemporary(std::string& pathTemplate) {
-  if (Fails(CallKind::kCreate)) return -fault_.error;
-  return real_.MakeTemporary(pathTemplate);
-}
-
-int FaultyFileSystem::Stat(const std::string& path, struct stat& info) {
+int FaultyFileSystem::StatAt(int directory, const std::string& name, struct stat& info, int flags) {
   if (Fails(CallKind::kStat)) return -fault_.error;
-  return real_.Stat(path, info);
+  return real_.StatAt(directory, name, info, flags);
+}
+
+int FaultyFileSystem::ReadLinkAt(int directory, const std::string& name, std::string& target) {
+  if (Fails(CallKind::kReadLink)) return -fault_.error;
+  return real_.ReadLinkAt(directory, name, target);
+}
+
+int FaultyFileSystem::RenameAt(int directory, const std::string& from, const std::string& to) {
+  if (Fails(CallKind::kRename)) return -fault_.error;
+  return real_.RenameAt(directory, from, to);
+}
+
+int FaultyFileSystem::LinkAt(int fd, int directory, const std::string& name) {
+  if (Fails(CallKind::kLink)) return -fault_.error;
+  return real_.LinkAt(fd, directory, name);
+}
+
+int FaultyFileSystem::ListDirectory(int directory, std::vector<std::string>& names) {
+  if (Fails(CallKind::kList)) return -fault_.error;
+  return real_.ListDirectory(directory, names);
 }
 
 int FaultyFileSystem::ChangeMode(int fd, mode_t mode) {
@@ -70,9 +98,24 @@ int FaultyFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
   return real_.ChangeOwner(fd, owner, group);
 }
 
-int FaultyFileSystem::ResolvePath(const std::string& path, std::string& resolved) {
-  if (Fails(CallKind::kResolve)) return -fault_.error;
-  return real_.ResolvePath(path, resolved);
+int FaultyFileSystem::ListAttributes(int fd, std::vector<std::string>& names) {
+  if (Fails(CallKind::kListAttributes)) return -fault_.error;
+  return real_.ListAttributes(fd, names);
+}
+
+int FaultyFileSystem::GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) {
+  if (Fails(CallKind::kGetAttribute)) return -fault_.error;
+  return real_.GetAttribute(fd, name, value);
+}
+
+int FaultyFileSystem::SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) {
+  if (Fails(CallKind::kSetAttribute)) return -fault_.error;
+  return real_.SetAttribute(fd, name, value);
+}
+
+int FaultyFileSystem::RemoveAttribute(int fd, const std::string& name) {
+  if (Fails(CallKind::kRemoveAttribute)) return -fault_.error;
+  return real_.RemoveAttribute(fd, name);
 }
 
 }  // namespace chvox::test

@@ -2,26 +2,34 @@
 // The real file system with one planned failure: call N of one kind fails with
 // a chosen errno, the way the system itself reports it.
 #include <array>
+#include <functional>
 
 #include "settings/file_system.h"
 
 namespace chvox::test {
 
 enum class CallKind {
-  kOpen,    // open without O_CREAT
-  kCreate,  // open with O_CREAT, mkstemp
+  kOpen,    // open without O_CREAT or O_TMPFILE
+  kCreate,  // open with O_CREAT or O_TMPFILE
   kRead,
-  kWrite,
+  kWrite,       // write and pwrite
   kShortWrite,  // a write that stores half its bytes; `error` then fails every later write
+  kTruncate,
   kSync,
   kClose,  // the descriptor is released all the same, as close(2) does
   kRename,
-  kResolve,
+  kLink,
+  kReadLink,
   kStat,
+  kList,
   kChangeMode,
   kChangeOwner,
+  kListAttributes,
+  kGetAttribute,
+  kSetAttribute,
+  kRemoveAttribute,
 };
-inline constexpr size_t kCallKinds = 12;
+inline constexpr size_t kCallKinds = 19;
 
 struct Fault {
   CallKind kind;
@@ -29,23 +37,37 @@ struct Fault {
   int error;  // a positive errno
 };
 
+// What the file system is like, apart from the fault.
+struct Traits {
+  bool unnamedFiles = true;  // false: O_TMPFILE fails with EOPNOTSUPP, uncounted
+};
+
 class FaultyFileSystem final : public FileSystem {
  public:
-  explicit FaultyFileSystem(Fault fault) : fault_(fault) {}
+  explicit FaultyFileSystem(Fault fault, Traits traits = {}) : fault_(fault), traits_(traits) {}
 
-  int Open(const std::string& path, int flags, mode_t mode) override;
+  int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override;
   ssize_t Write(int fd, std::span<const uint8_t> bytes) override;
+  ssize_t WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) override;
+  int Truncate(int fd, off_t size) override;
   int Sync(int fd) override;
   int Close(int fd) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Unlink(const std::string& path) override { return real_.Unlink(path); }
-  int MakeTemporary(std::string& pathTemplate) override;
-  int Stat(const std::string& path, struct stat& info) override;
+  int StatAt(int directory, const std::string& name, struct stat& info, int flags) override;
+  int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
+  int RenameAt(int directory, const std::string& from, const std::string& to) override;
+  int UnlinkAt(int directory, const std::string& name) override { return real_.UnlinkAt(directory, name); }
+  int LinkAt(int fd, int directory, const std::string& name) override;
+  int ListDirectory(int directory, std::vector<std::string>& names) override;
   int ChangeMode(int fd, mode_t mode) override;
   int ChangeOwner(int fd, uid_t owner, gid_t group) override;
-  int ResolvePath(const std::string& path, std::string& resolved) override;
-  mode_t CreationMask() override { return real_.CreationMask(); }
+  int ListAttributes(int fd, std::vector<std::string>& names) override;
+  int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
+  int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
+  int RemoveAttribute(int fd, const std::string& name) override;
+  uint64_t FileSizeLimit() override { return real_.FileSizeLimit(); }
+  pid_t ProcessId() override { return real_.ProcessId(); }
+  bool ProcessGone(pid_t pid) override { return real_.ProcessGone(pid); }
 
   // Whether the planned failure happened: a case whose fault never fires
   // tests nothing.
@@ -54,9 +76,12 @@ class FaultyFileSystem final : public FileSystem {
  private:
   // Counts the call; true when it is the one to fail.
   bool Fails(CallKind kind);
+  // A write or pwrite: `store` writes the bytes it is given.
+  ssize_t FaultyWrite(std::span<const uint8_t> bytes, const std::function<ssize_t(std::span<const uint8_t>)>& store);
 
   PosixFileSystem real_;
   Fault fault_;
+  Traits traits_;
   std::array<int, kCallKinds> calls_{};
   bool fired_ = false;
   int laterWriteError_ = 0;

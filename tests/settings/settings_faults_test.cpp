@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,9 +32,14 @@ enum class Scenario {
   kFirstRun,  // LoadSettings with no file
   kExisting,  // LoadSettings of a file holding SampleRecord(1)
   kSave,      // SaveSettings of SampleRecord(2) over a file holding SampleRecord(1)
+  kSaveKept,  // the same, the file carrying an extended attribute the save must keep
+  kSaveLinked,  // the same, the file having a second name: saved in place
 };
-// What CHVOX.CFG holds afterwards.
-enum class After { kAbsent, kOld, kFirstRun, kNew };
+// What CHVOX.CFG holds afterwards. kTorn: part new, part old, which only a
+// file system that stops a one-sector write part-way could bring about.
+enum class After { kAbsent, kOld, kFirstRun, kNew, kTorn };
+// How a save that completed got there.
+enum class Path { kReplaced, kInPlace };
 
 struct FaultCase {
   const char* name;
@@ -42,6 +49,8 @@ struct FaultCase {
   const char* step;  // of the "Runtime error" line
   After after;
   bool beep = false;  // and the recovery defaults
+  Path path = Path::kReplaced;
+  test::Traits traits = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -49,12 +58,22 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 constexpr auto kFirstRun = Scenario::kFirstRun;
 constexpr auto kExisting = Scenario::kExisting;
 constexpr auto kSave = Scenario::kSave;
+constexpr auto kKept = Scenario::kSaveKept;
+constexpr auto kLinked = Scenario::kSaveLinked;
+constexpr auto kInPlace = Path::kInPlace;
+constexpr auto kReplaced = Path::kReplaced;
+constexpr test::Traits kNoUnnamedFiles{false};
 
 // Calls are counted per kind within one operation. LoadSettings of an existing
-// file: open, (stat), read, close. First run: open (fails: no file), create,
-// write, close, open again, read, close. SaveSettings: resolve, stat, open and
-// close of the unwritten probe, create (mkstemp), write, owner, mode, sync,
-// close, rename, open, sync and close of the directory.
+// file: open, (stat), read, close. First run: open (fails: no file), stat,
+// create, write, close, open again, read, close. SaveSettings: open of the
+// directory, readlink of the name, open of the file for writing and its stat,
+// the directory's listing (for leftovers), create (O_TMPFILE), write, owner;
+// the old file's attributes listed and read, the new copy's listed, each set;
+// mode, the copy's stat and attributes read back; sync, link, close, rename;
+// open, sync and close of the directory; then the close of the unwritten old
+// file. In place (two links): the same up to the listing, then pwrite,
+// ftruncate, sync and close of the file.
 const FaultCase kCases[] = {
     {"FirstRunCreateAccess", kFirstRun, {CallKind::kCreate, 1, EACCES}, 5, "LoadSettings.create", After::kAbsent},
     {"FirstRunCreateFull", kFirstRun, {CallKind::kCreate, 1, ENOSPC}, 101, "LoadSettings.create", After::kAbsent},
@@ -62,6 +81,7 @@ const FaultCase kCases[] = {
     {"FirstRunCreateGone", kFirstRun, {CallKind::kCreate, 1, ENOENT}, 2, "LoadSettings.create", After::kAbsent},
     {"FirstRunWriteFull", kFirstRun, {CallKind::kWrite, 1, ENOSPC}, 101, "LoadSettings.write", After::kAbsent},
     {"FirstRunWriteQuota", kFirstRun, {CallKind::kWrite, 1, EDQUOT}, 101, "LoadSettings.write", After::kAbsent},
+    {"FirstRunWriteTooBig", kFirstRun, {CallKind::kWrite, 1, EFBIG}, 101, "LoadSettings.write", After::kAbsent},
     {"FirstRunShortWriteThenIo", kFirstRun, {CallKind::kShortWrite, 1, EIO}, 101, "LoadSettings.write", After::kAbsent},
     {"FirstRunShortWriteOnly", kFirstRun, {CallKind::kShortWrite, 1, 0}, 0, "", After::kFirstRun},
     {"FirstRunCloseIo", kFirstRun, {CallKind::kClose, 1, EIO}, 101, "LoadSettings.closeNew", After::kAbsent},
@@ -75,35 +95,100 @@ const FaultCase kCases[] = {
     {"ExistingReadIo", kExisting, {CallKind::kRead, 1, EIO}, 0, "", After::kOld, true},
     {"ExistingCloseIo", kExisting, {CallKind::kClose, 1, EIO}, 101, "LoadSettings.close", After::kOld},
 
-    {"SaveResolveAccess", kSave, {CallKind::kResolve, 1, EACCES}, 5, "SaveSettings.resolve", After::kOld},
-    {"SaveResolveLoop", kSave, {CallKind::kResolve, 1, ELOOP}, 3, "SaveSettings.resolve", After::kOld},
+    // Finding the file.
+    {"SaveDirectoryAccess", kSave, {CallKind::kOpen, 1, EACCES}, 5, "SaveSettings.resolve", After::kOld},
+    {"SaveResolveAccess", kSave, {CallKind::kReadLink, 1, EACCES}, 5, "SaveSettings.resolve", After::kOld},
+    {"SaveResolveLoop", kSave, {CallKind::kReadLink, 1, ELOOP}, 3, "SaveSettings.resolve", After::kOld},
+    {"SaveCheckAccess", kSave, {CallKind::kOpen, 2, EACCES}, 5, "SaveSettings.check", After::kOld},
+    {"SaveCheckReadOnlyDisk", kSave, {CallKind::kOpen, 2, EROFS}, 5, "SaveSettings.check", After::kOld},
+    {"SaveCheckBusy", kSave, {CallKind::kOpen, 2, ETXTBSY}, 5, "SaveSettings.check", After::kOld},
     {"SaveStatIo", kSave, {CallKind::kStat, 1, EIO}, 100, "SaveSettings.stat", After::kOld},
-    {"SaveCheckAccess", kSave, {CallKind::kOpen, 1, EACCES}, 5, "SaveSettings.check", After::kOld},
-    {"SaveCheckReadOnlyDisk", kSave, {CallKind::kOpen, 1, EROFS}, 5, "SaveSettings.check", After::kOld},
-    {"SaveCheckBusy", kSave, {CallKind::kOpen, 1, ETXTBSY}, 5, "SaveSettings.check", After::kOld},
-    {"SaveProbeCloseIo", kSave, {CallKind::kClose, 1, EIO}, 0, "", After::kNew},
-    {"SaveCreateAccess", kSave, {CallKind::kCreate, 1, EACCES}, 5, "SaveSettings.create", After::kOld},
+    {"SaveUnlistableDirectory", kSave, {CallKind::kList, 1, EACCES}, 0, "", After::kNew},
+
+    // The new copy: made, written, flushed, named, renamed.
     {"SaveCreateFull", kSave, {CallKind::kCreate, 1, ENOSPC}, 101, "SaveSettings.create", After::kOld},
     {"SaveCreateTooMany", kSave, {CallKind::kCreate, 1, EMFILE}, 4, "SaveSettings.create", After::kOld},
-    {"SaveOwnerNotPermitted", kSave, {CallKind::kChangeOwner, 1, EPERM}, 0, "", After::kNew},
-    {"SaveOwnerIo", kSave, {CallKind::kChangeOwner, 1, EIO}, 101, "SaveSettings.owner", After::kOld},
-    {"SaveModeIo", kSave, {CallKind::kChangeMode, 1, EIO}, 101, "SaveSettings.mode", After::kOld},
     {"SaveWriteFull", kSave, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.write", After::kOld},
     {"SaveWriteQuota", kSave, {CallKind::kWrite, 1, EDQUOT}, 101, "SaveSettings.write", After::kOld},
     {"SaveWriteTooBig", kSave, {CallKind::kWrite, 1, EFBIG}, 101, "SaveSettings.write", After::kOld},
     {"SaveWriteIo", kSave, {CallKind::kWrite, 1, EIO}, 101, "SaveSettings.write", After::kOld},
     {"SaveShortWriteThenFull", kSave, {CallKind::kShortWrite, 1, ENOSPC}, 101, "SaveSettings.write", After::kOld},
     {"SaveShortWriteOnly", kSave, {CallKind::kShortWrite, 1, 0}, 0, "", After::kNew},
+    {"SaveOwnerIo", kSave, {CallKind::kChangeOwner, 1, EIO}, 101, "SaveSettings.owner", After::kOld},
+    {"SaveModeIo", kSave, {CallKind::kChangeMode, 1, EIO}, 101, "SaveSettings.mode", After::kOld},
+    {"SaveReadBackStatIo", kSave, {CallKind::kStat, 2, EIO}, 100, "SaveSettings.stat", After::kOld},
     {"SaveSyncIo", kSave, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kOld},
     {"SaveSyncFull", kSave, {CallKind::kSync, 1, ENOSPC}, 101, "SaveSettings.sync", After::kOld},
-    {"SaveCloseIo", kSave, {CallKind::kClose, 2, EIO}, 101, "SaveSettings.close", After::kOld},
+    {"SaveLinkFull", kSave, {CallKind::kLink, 1, ENOSPC}, 101, "SaveSettings.link", After::kOld},
+    {"SaveCloseIo", kSave, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kOld},
     {"SaveRenameIo", kSave, {CallKind::kRename, 1, EIO}, 101, "SaveSettings.rename", After::kOld},
     {"SaveRenameFull", kSave, {CallKind::kRename, 1, ENOSPC}, 101, "SaveSettings.rename", After::kOld},
-    {"SaveDirectoryUnreadable", kSave, {CallKind::kOpen, 2, EACCES}, 0, "", After::kNew},
+    {"SaveDirectoryUnreadable", kSave, {CallKind::kOpen, 3, EACCES}, 0, "", After::kNew},
     {"SaveDirectorySyncUnsupported", kSave, {CallKind::kSync, 2, EINVAL}, 0, "", After::kNew},
     // The new record is in place, but whether it reached the disk is unknown.
     {"SaveDirectorySyncIo", kSave, {CallKind::kSync, 2, EIO}, 101, "SaveSettings.syncDir", After::kNew},
+    {"SaveUnwrittenCloseIo", kSave, {CallKind::kClose, 3, EIO}, 0, "", After::kNew},
+
+    // A copy that cannot be made alike, or renamed, sends the save in place.
+    {"SaveCreateAccess", kSave, {CallKind::kCreate, 1, EACCES}, 0, "", After::kNew, false, kInPlace},
+    {"SaveCreateReadOnlyDirectory", kSave, {CallKind::kCreate, 1, EROFS}, 0, "", After::kNew, false, kInPlace},
+    {"SaveOwnerNotPermitted", kSave, {CallKind::kChangeOwner, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
+    {"SaveOwnerUnmapped", kSave, {CallKind::kChangeOwner, 1, EINVAL}, 0, "", After::kNew, false, kInPlace},
+    {"SaveModeNotPermitted", kSave, {CallKind::kChangeMode, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
+    {"SaveLinkWithoutProc", kSave, {CallKind::kLink, 1, ENOENT}, 0, "", After::kNew, false, kInPlace},
+    {"SaveRenameBindMounted", kSave, {CallKind::kRename, 1, EBUSY}, 0, "", After::kNew, false, kInPlace},
+    {"SaveRenameStickyDirectory", kSave, {CallKind::kRename, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
+    {"SaveRenameCrossDevice", kSave, {CallKind::kRename, 1, EXDEV}, 0, "", After::kNew, false, kInPlace},
+
+    // The old file's extended attribute goes with the copy, or the save goes in place.
+    {"SaveKeptAttributeCopied", kKept, {CallKind::kSync, 2, EINVAL}, 0, "", After::kNew},
+    {"SaveKeptListIo", kKept, {CallKind::kListAttributes, 1, EIO}, 101, "SaveSettings.attributes", After::kOld},
+    {"SaveKeptGetIo", kKept, {CallKind::kGetAttribute, 1, EIO}, 101, "SaveSettings.attributes", After::kOld},
+    {"SaveKeptSetIo", kKept, {CallKind::kSetAttribute, 1, EIO}, 101, "SaveSettings.attributes", After::kOld},
+    {"SaveKeptUnreadable", kKept, {CallKind::kGetAttribute, 1, EACCES}, 0, "", After::kNew, false, kInPlace},
+    {"SaveKeptSetNotPermitted", kKept, {CallKind::kSetAttribute, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
+    {"SaveKeptSetUnsupported", kKept, {CallKind::kSetAttribute, 1, ENOTSUP}, 0, "", After::kNew, false, kInPlace},
+    // The copy reads back without the attribute: not alike.
+    {"SaveKeptMissingOnReadBack", kKept, {CallKind::kGetAttribute, 2, ENODATA}, 0, "", After::kNew, false, kInPlace},
+
+    // A file system without O_TMPFILE: a named copy, removed on every failure.
+    {"SaveNamedCopy", kSave, {CallKind::kSync, 2, EINVAL}, 0, "", After::kNew, false, kReplaced, kNoUnnamedFiles},
+    {"SaveNamedWriteFull", kSave, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.write", After::kOld, false,
+     kReplaced, kNoUnnamedFiles},
+    {"SaveNamedCloseIo", kSave, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kOld, false, kReplaced,
+     kNoUnnamedFiles},
+    {"SaveNamedCreateAccess", kSave, {CallKind::kCreate, 1, EACCES}, 0, "", After::kNew, false, kInPlace,
+     kNoUnnamedFiles},
+    {"SaveNamedRenameBusy", kSave, {CallKind::kRename, 1, EBUSY}, 0, "", After::kNew, false, kInPlace,
+     kNoUnnamedFiles},
+
+    // In place: one write at offset 0, cut to the record, flushed, closed.
+    {"SaveInPlaceWriteFull", kLinked, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.overwrite", After::kOld},
+    {"SaveInPlaceWriteIo", kLinked, {CallKind::kWrite, 1, EIO}, 101, "SaveSettings.overwrite", After::kOld},
+    {"SaveInPlaceShortWriteOnly", kLinked, {CallKind::kShortWrite, 1, 0}, 0, "", After::kNew, false, kInPlace},
+    {"SaveInPlaceShortWriteThenIo", kLinked, {CallKind::kShortWrite, 1, EIO}, 101, "SaveSettings.overwrite",
+     After::kTorn},
+    {"SaveInPlaceTruncateIo", kLinked, {CallKind::kTruncate, 1, EIO}, 101, "SaveSettings.truncate", After::kNew},
+    {"SaveInPlaceSyncIo", kLinked, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kNew},
+    {"SaveInPlaceCloseIo", kLinked, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kNew},
 };
+
+constexpr const char* kAttribute = "user.chvox";
+constexpr std::string_view kAttributeValue = "kept";
+constexpr const char* kSecondName = "CHVOX.BAK";
+
+std::optional<std::string> AttributeOf(const char* path) {
+  std::string value(64, '\0');
+  const ssize_t size = getxattr(path, kAttribute, value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(size));
+  return value;
+}
+
+ino_t InodeOf(const char* path) {
+  struct stat info {};
+  return stat(path, &info) == 0 ? info.st_ino : 0;
+}
 
 std::string RuntimeErrorLine(int status, const std::string& step) {
   char number[4];
@@ -116,17 +201,27 @@ class SettingsFaultTest : public testing::TestWithParam<FaultCase> {
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
 };
 
+bool IsSave(Scenario scenario) { return scenario == kSave || scenario == kKept || scenario == kLinked; }
+
 TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
   const FaultCase& c = GetParam();
   const std::vector<uint8_t> old = AsVector(EncodeRecord(SampleRecord(1)));
+  const std::vector<uint8_t> saved = AsVector(EncodeRecord(SampleRecord(2)));
   if (c.scenario != kFirstRun) test::WriteFileBytes(kSettingsFileName, old);
+  if (c.scenario == kKept &&
+      setxattr(kSettingsFileName, kAttribute, kAttributeValue.data(), kAttributeValue.size(), 0) != 0)
+    GTEST_SKIP() << "the scratch directory's file system takes no user attributes: " << std::strerror(errno);
+  if (c.scenario == kLinked) {
+    ASSERT_EQ(link(kSettingsFileName, kSecondName), 0);
+  }
+  const ino_t inode = InodeOf(kSettingsFileName);
 
-  test::FaultyFileSystem files(c.fault);
+  test::FaultyFileSystem files(c.fault, c.traits);
   ScriptedDevice device;
   Console console(device);
   SettingsRecord record = SampleRecord(7);
   const std::optional<ProgramExit> exit = test::Attempt([&] {
-    if (c.scenario == kSave) {
+    if (IsSave(c.scenario)) {
       SaveSettings(files, SampleRecord(2));
     } else {
       LoadSettings(console, files, record);
@@ -146,7 +241,7 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     EXPECT_EQ(why.find('\n'), why.size() - 1) << why;
   }
 
-  if (c.scenario != kSave) {
+  if (!IsSave(c.scenario)) {
     EXPECT_EQ(device.BeepCount(), c.beep ? 1 : 0);
     if (c.beep) {
       EXPECT_EQ(EncodeRecord(record), test::RecoveryBytes());
@@ -156,21 +251,38 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     }
   }
 
+  const std::optional<std::vector<uint8_t>> after = FileBytes(kSettingsFileName);
   switch (c.after) {
     case After::kAbsent:
       EXPECT_EQ(Entries("."), std::vector<std::string>{});
       break;
     case After::kOld:
-      EXPECT_EQ(FileBytes(kSettingsFileName), old);
+      EXPECT_EQ(after, old);
       break;
     case After::kFirstRun:
-      EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(test::FirstRunBytes()));
+      EXPECT_EQ(after, AsVector(test::FirstRunBytes()));
       break;
     case After::kNew:
-      EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+      EXPECT_EQ(after, saved);
+      break;
+    case After::kTorn:
+      EXPECT_NE(after, old);
+      EXPECT_NE(after, saved);
       break;
   }
-  if (c.after != After::kAbsent) {
+  // The old file stays itself unless it was replaced: by a save that
+  // completed (or whose last flush failed), on the path the row names.
+  const bool replaced = c.after == After::kNew && c.path == kReplaced && c.scenario != kLinked;
+  if (IsSave(c.scenario)) {
+    EXPECT_EQ(InodeOf(kSettingsFileName) == inode, !replaced) << "replaced: " << replaced;
+  }
+  if (c.scenario == kKept) {
+    EXPECT_EQ(AttributeOf(kSettingsFileName), kAttributeValue);
+  }
+  if (c.scenario == kLinked) {
+    EXPECT_EQ(FileBytes(kSecondName), after);
+    EXPECT_EQ(Entries("."), (std::vector<std::string>{kSecondName, kSettingsFileName}));
+  } else if (c.after != After::kAbsent) {
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
   }
 }
