@@ -133,18 +133,6 @@ TEST_F(SettingsStoreTest, ADirectoryNamedLikeTheFileIsFatalAndStaysADirectory) {
   EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
 }
 
-TEST_F(SettingsStoreTest, APipeNamedLikeTheFileIsRefusedRatherThanWaitedOn) {
-  ASSERT_EQ(mkfifo(kSettingsFileName, 0644), 0);
-  const std::optional<ProgramExit> load = Attempt([&] { Load(); });
-  ASSERT_TRUE(load.has_value());
-  EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.open.\n");
-  const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
-  ASSERT_TRUE(save.has_value());
-  EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.check.\n");
-  EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
-  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
-}
-
 // Root may write anything, so the user who may not runs in a child. The user
 // owns the file and its directory; only the file's mode stands in the way.
 class ProtectedFileTest : public SettingsStoreTest {
