@@ -1,4 +1,5 @@
 // chvoxcfg: the configuration editor for CHVOX.CFG in the current directory.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 int main() {
   using namespace chvox;
+  signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG (101) instead of killing the program
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("chvoxcfg: standard input and output must be a terminal\n", stderr);
     return 1;

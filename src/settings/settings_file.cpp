@@ -399,9 +399,12 @@ bool SaveByRename(FileSystem& files, const Target& target, Existing* old, const 
   // before the flush, so that it covers them too.
   if (old && !MakeAlike(files, copy.fd(), *old, target.label)) return false;
   if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  // Named, then at once renamed: a kill between the two leaves the name for
+  // the next save to clear. The close waits until after, so as not to widen
+  // that moment; the copy is already on disk, so it can lose nothing.
   if (const int result = copy.Name(); result < 0) return cannot(kSaveLink, result);
-  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
   if (const int result = copy.Rename(); result < 0) return cannot(kSaveRename, result);
+  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
 }

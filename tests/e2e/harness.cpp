@@ -237,6 +237,10 @@ Session::Session(const LaunchOptions& options) : screen_(options.rows, options.c
       _exit(126);
     }
     if (chdir(directory.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit) {
+      const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+      if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the real chvoxcfg binary in a pseudo-terminal and reads its picture
 // back through libvterm, as a real terminal would show it.
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -102,6 +103,8 @@ struct LaunchOptions {
   bool outputIsTerminal = true;    // false: standard output is /dev/null
   // Run as this user and group instead (needs root), to meet file permissions.
   std::optional<uid_t> user;
+  // RLIMIT_FSIZE in bytes, with SIGXFSZ at its default, as a shell's `ulimit -f` sets it.
+  std::optional<rlim_t> fileSizeLimit;
 };
 
 struct ExitStatus {

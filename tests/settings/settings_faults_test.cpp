@@ -70,7 +70,7 @@ constexpr test::Traits kNoUnnamedFiles{false};
 // directory, readlink of the name, open of the file for writing and its stat,
 // the directory's listing (for leftovers), create (O_TMPFILE), write, owner;
 // the old file's attributes listed and read, the new copy's listed, each set;
-// mode, the copy's stat and attributes read back; sync, link, close, rename;
+// mode, the copy's stat and attributes read back; sync, link, rename, close;
 // open, sync and close of the directory; then the close of the unwritten old
 // file. In place (two links): the same up to the listing, then pwrite,
 // ftruncate, sync and close of the file.
@@ -120,7 +120,8 @@ const FaultCase kCases[] = {
     {"SaveSyncIo", kSave, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kOld},
     {"SaveSyncFull", kSave, {CallKind::kSync, 1, ENOSPC}, 101, "SaveSettings.sync", After::kOld},
     {"SaveLinkFull", kSave, {CallKind::kLink, 1, ENOSPC}, 101, "SaveSettings.link", After::kOld},
-    {"SaveCloseIo", kSave, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kOld},
+    // Closed after the rename: the new record is in place and flushed.
+    {"SaveCloseIo", kSave, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kNew},
     {"SaveRenameIo", kSave, {CallKind::kRename, 1, EIO}, 101, "SaveSettings.rename", After::kOld},
     {"SaveRenameFull", kSave, {CallKind::kRename, 1, ENOSPC}, 101, "SaveSettings.rename", After::kOld},
     {"SaveDirectoryUnreadable", kSave, {CallKind::kOpen, 3, EACCES}, 0, "", After::kNew},
@@ -155,7 +156,7 @@ const FaultCase kCases[] = {
     {"SaveNamedCopy", kSave, {CallKind::kSync, 2, EINVAL}, 0, "", After::kNew, false, kReplaced, kNoUnnamedFiles},
     {"SaveNamedWriteFull", kSave, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.write", After::kOld, false,
      kReplaced, kNoUnnamedFiles},
-    {"SaveNamedCloseIo", kSave, {CallKind::kClose, 1, EIO}, 101, "SaveSettings.close", After::kOld, false, kReplaced,
+    {"SaveNamedSyncIo", kSave, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kOld, false, kReplaced,
      kNoUnnamedFiles},
     {"SaveNamedCreateAccess", kSave, {CallKind::kCreate, 1, EACCES}, 0, "", After::kNew, false, kInPlace,
      kNoUnnamedFiles},
