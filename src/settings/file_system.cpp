@@ -104,7 +104,8 @@ int PosixFileSystem::LinkAt(int fd, int directory, const std::string& name) {
   // itself (AT_EMPTY_PATH) needs CAP_DAC_READ_SEARCH, so it only stands in
   // where /proc is not mounted.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const int result = Retry([&] { return ::linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW); });
+  const int result =
+      Retry([&] { return ::linkat(AT_FDCWD, self.c_str(), directory, name.c_str(), AT_SYMLINK_FOLLOW); });
   if (result != -ENOENT) return result;
   return Retry([&] { return ::linkat(fd, "", directory, name.c_str(), AT_EMPTY_PATH); });
 }

@@ -166,7 +166,8 @@ Target FindTarget(FileSystem& files, const std::string& path) {
   Target target{Descriptor(files, fd), name, path};
   std::string shown = path;
   for (int links = 0;; ++links) {
-    if (target.name.empty() || target.name == "." || target.name == "..") FatalIoError(kSaveCheck, EISDIR, target.label);
+    if (target.name.empty() || target.name == "." || target.name == "..")
+      FatalIoError(kSaveCheck, EISDIR, target.label);
     std::string link;
     const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
     if (result == -EINVAL) return target;  // not a link
@@ -175,7 +176,8 @@ Target FindTarget(FileSystem& files, const std::string& path) {
     if (result < 0) FatalIoError(kSaveResolve, -result, target.label);
     if (links == kMaxLinks) FatalIoError(kSaveResolve, ELOOP, target.label);
     shown = Beside(shown, link);
-    target.label = path + " (" + shown + ")";
+    target.label = path;
+    target.label.append(" (").append(shown).append(")");
     auto [linkDirectory, linkName] = SplitPath(link);
     // An absolute target makes openat ignore the directory it is given.
     const int next = files.OpenAt(target.directory.get(), linkDirectory, O_PATH | O_DIRECTORY, 0);
@@ -213,7 +215,9 @@ std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
 
 // Leftovers of a save that was killed are named after the file and the
 // writer's process number: "CHVOX.CFG.4711.tmp".
-std::string TemporaryName(const std::string& name, pid_t writer) { return name + "." + std::to_string(writer) + ".tmp"; }
+std::string TemporaryName(const std::string& name, pid_t writer) {
+  return name + "." + std::to_string(writer) + ".tmp";
+}
 
 std::optional<pid_t> LeftoverWriter(std::string_view name, std::string_view entry) {
   constexpr std::string_view kSuffix = ".tmp";
@@ -417,8 +421,7 @@ bool SaveByRename(FileSystem& files, const Target& target, Existing* old, const 
 void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const RecordBytes& bytes) {
   if (files.FileSizeLimit() < kRecordSize) FatalIoError(kSaveOverwrite, EFBIG, target.label);
   for (size_t done = 0; done < bytes.size();) {
-    const ssize_t written =
-        files.WriteAt(old.fd.get(), std::span(bytes).subspan(done), static_cast<off_t>(done));
+    const ssize_t written = files.WriteAt(old.fd.get(), std::span(bytes).subspan(done), static_cast<off_t>(done));
     if (written < 0) FatalIoError(kSaveOverwrite, static_cast<int>(-written), target.label);
     if (written == 0) FatalIoError(kSaveOverwrite, ENOSPC, target.label);
     done += static_cast<size_t>(written);

@@ -190,7 +190,8 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewRecordWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, KilledWhileSaving,
-                         ::testing::Values(KillCase{"Kill", SIGKILL, 200, true, true}, KillCase{"Term", SIGTERM, 40, false, false},
+                         ::testing::Values(KillCase{"Kill", SIGKILL, 200, true, true},
+                                           KillCase{"Term", SIGTERM, 40, false, false},
                                            KillCase{"Int", SIGINT, 30, false, false},
                                            KillCase{"Hup", SIGHUP, 30, false, false}),
                          ByName{});

@@ -73,24 +73,25 @@ void Own(const fs::path& path, uid_t owner, mode_t mode) {
     throw std::runtime_error("cannot set up " + path.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, SavedInPlace,
-    ::testing::Values(
-        InPlaceCase{"HardLink", [](const fs::path& dir) { fs::create_hard_link(dir / kSettingsFile, dir / "copy.cfg"); },
-                    false},
-        InPlaceCase{"DirectoryNotWritable",
-                    [](const fs::path& dir) {
-                      Own(dir / kSettingsFile, kNobody, 0644);
-                      Own(dir, kNobody, 0555);
-                    },
-                    true},
-        InPlaceCase{"StickyDirectoryAnotherOwnersFile",
-                    [](const fs::path& dir) {
-                      Own(dir / kSettingsFile, 0, 0666);
-                      Own(dir, 0, 01777);
-                    },
-                    true}),
-    ByName{});
+INSTANTIATE_TEST_SUITE_P(E2e, SavedInPlace,
+                         ::testing::Values(InPlaceCase{"HardLink",
+                                                       [](const fs::path& dir) {
+                                                         fs::create_hard_link(dir / kSettingsFile, dir / "copy.cfg");
+                                                       },
+                                                       false},
+                                           InPlaceCase{"DirectoryNotWritable",
+                                                       [](const fs::path& dir) {
+                                                         Own(dir / kSettingsFile, kNobody, 0644);
+                                                         Own(dir, kNobody, 0555);
+                                                       },
+                                                       true},
+                                           InPlaceCase{"StickyDirectoryAnotherOwnersFile",
+                                                       [](const fs::path& dir) {
+                                                         Own(dir / kSettingsFile, 0, 0666);
+                                                         Own(dir, 0, 01777);
+                                                       },
+                                                       true}),
+                         ByName{});
 
 // With a file-size limit below a record (ulimit -f), the write fails instead
 // of the program being killed: 101 with the terminal restored, a first run's

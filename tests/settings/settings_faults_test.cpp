@@ -29,10 +29,10 @@ using test::FileBytes;
 using test::SampleRecord;
 
 enum class Scenario {
-  kFirstRun,  // LoadSettings with no file
-  kExisting,  // LoadSettings of a file holding SampleRecord(1)
-  kSave,      // SaveSettings of SampleRecord(2) over a file holding SampleRecord(1)
-  kSaveKept,  // the same, the file carrying an extended attribute the save must keep
+  kFirstRun,    // LoadSettings with no file
+  kExisting,    // LoadSettings of a file holding SampleRecord(1)
+  kSave,        // SaveSettings of SampleRecord(2) over a file holding SampleRecord(1)
+  kSaveKept,    // the same, the file carrying an extended attribute the save must keep
   kSaveLinked,  // the same, the file having a second name: saved in place
 };
 // What CHVOX.CFG holds afterwards. kTorn: part new, part old, which only a
@@ -154,20 +154,44 @@ const FaultCase kCases[] = {
 
     // A file system without O_TMPFILE: a named copy, removed on every failure.
     {"SaveNamedCopy", kSave, {CallKind::kSync, 2, EINVAL}, 0, "", After::kNew, false, kReplaced, kNoUnnamedFiles},
-    {"SaveNamedWriteFull", kSave, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.write", After::kOld, false,
-     kReplaced, kNoUnnamedFiles},
-    {"SaveNamedSyncIo", kSave, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kOld, false, kReplaced,
+    {"SaveNamedWriteFull",
+     kSave,
+     {CallKind::kWrite, 1, ENOSPC},
+     101,
+     "SaveSettings.write",
+     After::kOld,
+     false,
+     kReplaced,
      kNoUnnamedFiles},
-    {"SaveNamedCreateAccess", kSave, {CallKind::kCreate, 1, EACCES}, 0, "", After::kNew, false, kInPlace,
+    {"SaveNamedSyncIo",
+     kSave,
+     {CallKind::kSync, 1, EIO},
+     101,
+     "SaveSettings.sync",
+     After::kOld,
+     false,
+     kReplaced,
      kNoUnnamedFiles},
-    {"SaveNamedRenameBusy", kSave, {CallKind::kRename, 1, EBUSY}, 0, "", After::kNew, false, kInPlace,
+    {"SaveNamedCreateAccess",
+     kSave,
+     {CallKind::kCreate, 1, EACCES},
+     0,
+     "",
+     After::kNew,
+     false,
+     kInPlace,
      kNoUnnamedFiles},
+    {"SaveNamedRenameBusy", kSave, {CallKind::kRename, 1, EBUSY}, 0, "", After::kNew, false, kInPlace, kNoUnnamedFiles},
 
     // In place: one write at offset 0, cut to the record, flushed, closed.
     {"SaveInPlaceWriteFull", kLinked, {CallKind::kWrite, 1, ENOSPC}, 101, "SaveSettings.overwrite", After::kOld},
     {"SaveInPlaceWriteIo", kLinked, {CallKind::kWrite, 1, EIO}, 101, "SaveSettings.overwrite", After::kOld},
     {"SaveInPlaceShortWriteOnly", kLinked, {CallKind::kShortWrite, 1, 0}, 0, "", After::kNew, false, kInPlace},
-    {"SaveInPlaceShortWriteThenIo", kLinked, {CallKind::kShortWrite, 1, EIO}, 101, "SaveSettings.overwrite",
+    {"SaveInPlaceShortWriteThenIo",
+     kLinked,
+     {CallKind::kShortWrite, 1, EIO},
+     101,
+     "SaveSettings.overwrite",
      After::kTorn},
     {"SaveInPlaceTruncateIo", kLinked, {CallKind::kTruncate, 1, EIO}, 101, "SaveSettings.truncate", After::kNew},
     {"SaveInPlaceSyncIo", kLinked, {CallKind::kSync, 1, EIO}, 101, "SaveSettings.sync", After::kNew},

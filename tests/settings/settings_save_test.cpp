@@ -363,7 +363,7 @@ TEST_F(SaveTest, AWorkingDirectoryDeeperThanPathMaxLoadsAndSaves) {
   });
   ASSERT_EQ(child.failure, "");
   EXPECT_EQ(child.fields, (std::vector<std::string>{"none", "none", "none", "loaded", "none", "none", "none", "saved",
-                                                     "link", kSettingsFileName, "real"}));
+                                                    "link", kSettingsFileName, "real"}));
 }
 
 // With SIGXFSZ ignored a write past the file-size limit fails with EFBIG: 101
@@ -436,10 +436,10 @@ TEST_F(SaveTest, LeftoversOfWritersThatAreGoneAreRemovedAndNothingElse) {
   const std::vector<std::string> removed = {base + dead + ".tmp", base + self + ".tmp"};
   for (const std::string& name : removed) WriteFileBytes(name, kOld);
   const std::vector<std::string> kept = {
-      base + alive + ".tmp",        // its writer may still rename it
-      base + "0" + dead + ".tmp",   // not a process number as this program writes one
-      base + dead + ".tmp.orig",    // not of the kind
-      "OTHER.CFG." + dead + ".tmp", // another file's
+      base + alive + ".tmp",         // its writer may still rename it
+      base + "0" + dead + ".tmp",    // not a process number as this program writes one
+      base + dead + ".tmp.orig",     // not of the kind
+      "OTHER.CFG." + dead + ".tmp",  // another file's
       base + "x" + dead + ".tmp",
   };
   for (const std::string& name : kept) WriteFileBytes(name, kOld);
