@@ -92,11 +92,27 @@ void Must(bool done, const std::string& what) {
   if (!done) throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// A user ACL entry "user:nobody:rw-" with its mask, as setfacl writes it.
+// An ACL giving "nobody" read and write ("u::rw-,u:nobody:rw-,g::r--,m::rw-,
+// o::---"), written as the kernel's extended attribute: version 2, then each
+// entry as tag, permissions (16 bits each) and ID (32 bits), little-endian.
 void GrantNobody(const fs::path& path, bool asDefault = false) {
-  const std::string spec = std::string(asDefault ? "d:" : "") + "u:" + std::to_string(Nobody()->pw_uid) + ":rw";
-  const std::string command = "setfacl -m " + spec + " '" + path.string() + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) throw test::SkipInChild("setfacl cannot set an ACL here");
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  struct Entry {
+    uint16_t tag;
+    uint16_t permissions;
+    uint32_t id;
+  };
+  const Entry entries[] = {
+      {0x01, 6, kNoId}, {0x02, 6, Nobody()->pw_uid}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}};
+  std::string value{'\x02', '\0', '\0', '\0'};
+  for (const Entry& e : entries) {
+    for (int i = 0; i < 2; ++i) value.push_back(static_cast<char>(e.tag >> (8 * i)));
+    for (int i = 0; i < 2; ++i) value.push_back(static_cast<char>(e.permissions >> (8 * i)));
+    for (int i = 0; i < 4; ++i) value.push_back(static_cast<char>(e.id >> (8 * i)));
+  }
+  const char* name = asDefault ? "system.posix_acl_default" : "system.posix_acl_access";
+  if (setxattr(path.c_str(), name, value.data(), value.size(), 0) != 0)
+    throw test::SkipInChild(std::string("no ACLs on this file system: ") + std::strerror(errno));
 }
 
 // A flag such as the immutable one, or the reason it cannot be set here.
@@ -197,7 +213,8 @@ class SaveWhereverWritableTest : public testing::TestWithParam<SaveCase> {
 void BindMount() {
   if (unshare(CLONE_NEWNS) != 0)
     throw test::SkipInChild(std::string("cannot make a mount namespace (needs root): ") + std::strerror(errno));
-  Must(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "make mounts private");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    throw test::SkipInChild(std::string("cannot make mounts private: ") + std::strerror(errno));
   Must(mount(kBound, kSettingsFileName, nullptr, MS_BIND, nullptr) == 0, "bind mount");
 }
 
