@@ -28,9 +28,13 @@ struct Frame {
 };
 
 // A key as the keyboard reports it: an ordinary code, or 0 and a scan code.
+// Text the terminal pasted comes as ordinary codes marked with the number of
+// its paste (1 to 255, then 1 again), so that a reader can ignore it or tell
+// one paste from the next; a typed key has 0 there.
 struct Key {
   uint8_t code = 0;
   uint8_t scan = 0;
+  uint8_t paste = 0;
   bool operator==(const Key&) const = default;
 };
 

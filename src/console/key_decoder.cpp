@@ -50,11 +50,20 @@ bool IsIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 uint8_t At(std::string_view bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
 
+// Alt with a printable key, as a PC reports it, where it has a scan code.
+std::optional<Key> AltKey(uint8_t b) {
+  return b < 0x80 && kAltScan[b] ? std::optional(Extended(kAltScan[b])) : std::nullopt;
+}
+
+// What ends a paste; any other byte, ESC included, is pasted text.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::string_view kPasteStartParameters = "200";
+
 // Parameters that say nothing: no modifier.
 bool Unmodified(std::string_view parameters) { return parameters.empty() || parameters == "1"; }
 
-std::optional<Key> CsiKey(std::string_view parameters, std::string_view intermediates, char final) {
-  if (!intermediates.empty()) return std::nullopt;
+// A control sequence without intermediate bytes.
+std::optional<Key> CsiKey(std::string_view parameters, char final) {
   if (final == '~') {
     if (parameters.empty() || parameters.size() > 2 ||
         !std::all_of(parameters.begin(), parameters.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -120,7 +129,7 @@ std::optional<Key> Ss3Key(std::string_view parameters, char final) {
     case 'S':
       return FunctionKey(final - 'P' + 1);
     default:
-      return CsiKey({}, {}, final);
+      return CsiKey({}, final);
   }
 }
 
@@ -129,32 +138,48 @@ std::optional<Key> Ss3Key(std::string_view parameters, char final) {
 KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, bool utf8) : utf8_(utf8) {
   // Only escape sequences: single bytes (a Backspace of ^H or DEL) are decoded anyway.
   for (KeyString& key : terminalKeys) {
-    if (key.bytes.size() >= 2 && static_cast<uint8_t>(key.bytes[0]) == kEsc) terminalKeys_.push_back(std::move(key));
+    if (key.bytes.size() >= 2 && key.bytes.size() <= kLongestKeyString && At(key.bytes, 0) == kEsc)
+      terminalKeys_.push_back(std::move(key));
   }
+}
+
+std::string_view KeyDecoder::Sequence::Parameters() const {
+  return {parameters.data(), std::min(parameterCount, parameters.size())};
 }
 
 void KeyDecoder::Feed(std::string_view bytes) {
   timedOut_ = false;
-  held_ += bytes;
-  Decode(false);
+  // What was looked at goes; the rest is kept whole, at an amortised cost.
+  if (inputRead_ == input_.size()) {
+    input_.clear();
+    inputRead_ = 0;
+  } else if (inputRead_ > input_.size() / 2) {
+    input_.erase(0, inputRead_);
+    inputRead_ = 0;
+  }
+  input_ += bytes;
+  Decode();
 }
 
 void KeyDecoder::TimedOut() {
   timedOut_ = true;
-  Decode(true);
+  Decode();
 }
 
 std::optional<Key> KeyDecoder::Take() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
-  if (!held_.empty()) Decode(timedOut_);
+  Decode();
   return key;
 }
 
 void KeyDecoder::Clear() {
+  input_.clear();
+  inputRead_ = 0;
+  replay_.clear();
+  Done();
   timedOut_ = false;
-  held_.clear();
   keys_.clear();
 }
 
@@ -162,148 +187,317 @@ void KeyDecoder::Push(Key key) {
   if (keys_.size() < kCapacity) keys_.push_back(key);
 }
 
-void KeyDecoder::Decode(bool timedOut, bool dropOverflow) {
-  size_t done = 0;
-  while (done < held_.size()) {
-    if (!dropOverflow && keys_.size() >= kCapacity) break;
-    const Parsed parsed = Parse(std::string_view(held_).substr(done), timedOut);
-    if (parsed.length == 0) break;
-    done += parsed.length;
-    if (parsed.key) Push(*parsed.key);
+void KeyDecoder::Done(std::optional<Key> key) {
+  state_ = State::Ground;
+  pendingLength_ = 0;
+  utf8Char_ = {};
+  pasteMarkMatched_ = 0;
+  if (key) Push(*key);
+}
+
+// Each step looks at one byte and gives at most one key, so while the program
+// reads keys it stops with the type-ahead full and loses nothing.
+void KeyDecoder::Decode(bool dropOverflow) {
+  for (;;) {
+    while (dropOverflow || keys_.size() < kCapacity) {
+      uint8_t b = 0;
+      if (!replay_.empty()) {
+        b = static_cast<uint8_t>(replay_.front());
+        replay_.erase(0, 1);
+      } else if (inputRead_ < input_.size()) {
+        b = At(input_, inputRead_++);
+      } else {
+        break;
+      }
+      Examine(b);
+    }
+    const bool everythingRead = replay_.empty() && inputRead_ == input_.size();
+    if (!everythingRead || (!dropOverflow && keys_.size() >= kCapacity)) return;
+    if (!timedOut_ || state_ == State::Ground) break;
+    EndTimedOut();
   }
-  held_.erase(0, done);
+  timedOut_ = false;
 }
 
-KeyDecoder::Parsed KeyDecoder::Parse(std::string_view bytes, bool timedOut) const {
-  const uint8_t b = At(bytes, 0);
-  if (b == kEsc) return ParseEscape(bytes, timedOut);
-  if (b == 0x7F || b == 0x08) return {1, Key{8, 0}};
-  if (b == 0) return {1, Extended(3)};  // Ctrl-@, as a PC reports it
-  if (b < 0x80) return {1, Key{b, 0}};
-  if (utf8_) return ParseUtf8(bytes, timedOut);
-  // Outside UTF-8 the terminal's bytes are taken as Latin-1.
-  const std::optional<uint8_t> code = cp437::FromUnicode(b);
-  if (code && *code >= 0x80) return {1, Key{*code, 0}};
-  return {1, std::nullopt};
+void KeyDecoder::Examine(uint8_t b) {
+  ++examined_;
+  switch (state_) {
+    case State::Ground:
+      Ground(b);
+      break;
+    case State::Utf8:
+      if (!Utf8Continue(b, 0)) Again(b);
+      break;
+    case State::Escape:
+      if (matchKeyStrings_) {
+        MatchKeyString(b);
+      } else {
+        Escape(b);
+      }
+      break;
+    case State::CsiStart:
+      if (b == '[') {
+        state_ = State::LinuxFunction;
+      } else {
+        sequence_ = Sequence{};
+        state_ = State::Parameters;
+        Parameter(b);
+      }
+      break;
+    case State::LinuxFunction:  // the Linux console's F1 to F5
+      Done(b >= 'A' && b <= 'E' ? std::optional(FunctionKey(b - 'A' + 1)) : std::nullopt);
+      break;
+    case State::Parameters:
+      Parameter(b);
+      break;
+    case State::Mouse:
+      if (++mouseBytes_ == 3) Done();
+      break;
+    case State::Ss3Start:
+      sequence_ = Sequence{};
+      sequence_.ss3 = true;
+      state_ = State::Parameters;
+      Parameter(b);
+      break;
+    case State::StringStart:
+      StringStart(b);
+      break;
+    case State::String:
+      if (b == 0x07 || b == 0x18 || b == 0x1A) Done();  // BEL ends it; CAN, SUB cancel it
+      if (b == kEsc) state_ = State::StringEscape;
+      break;
+    case State::StringEscape:
+      if (b == '\\') {
+        Done();
+      } else {
+        // Broken off: the ESC starts what follows.
+        Done();
+        Again(b);
+        Again(kEsc);
+      }
+      break;
+    case State::Paste:
+      InPaste(b);
+      break;
+  }
 }
 
-KeyDecoder::Parsed KeyDecoder::ParseUtf8(std::string_view bytes, bool timedOut) const {
-  const uint8_t lead = At(bytes, 0);
-  size_t length = 0;
-  char32_t codePoint = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+void KeyDecoder::Ground(uint8_t b) {
+  if (b == kEsc) {
+    state_ = State::Escape;
+    pending_[0] = b;
+    pendingLength_ = 1;
+    matchKeyStrings_ = !terminalKeys_.empty();
+  } else if (b == 0x7F || b == 0x08) {
+    Push(Key{8, 0});
+  } else if (b == 0) {
+    Push(Extended(3));  // Ctrl-@, as a PC reports it
+  } else if (b < 0x80) {
+    Push(Key{b, 0});
   } else {
-    return {1, std::nullopt};
+    Text(b, 0);
   }
-  for (size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return {timedOut ? bytes.size() : 0, std::nullopt};
-    const uint8_t b = At(bytes, i);
-    if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return {i, std::nullopt};
-    codePoint = (codePoint << 6) | (b & 0x3F);
-  }
-  // Only characters beyond ASCII: a typed arrow symbol must not read as Escape.
-  const std::optional<uint8_t> code = cp437::FromUnicode(codePoint);
-  if (code && *code >= 0x80) return {length, Key{*code, 0}};
-  return {length, std::nullopt};
 }
 
-KeyDecoder::Parsed KeyDecoder::ParseEscape(std::string_view bytes, bool timedOut) const {
-  // An unfinished sequence: wait for the rest, or after the wait drop it.
-  const Parsed unfinished{timedOut ? bytes.size() : 0, std::nullopt};
-
-  // The terminal's own key strings first, longest match.
-  const KeyString* match = nullptr;
+// The terminal's own key strings come first. While the bytes since ESC may
+// still be one, they are only kept; when they can be none, they are read
+// again as an ordinary sequence.
+void KeyDecoder::MatchKeyString(uint8_t b) {
+  pending_[pendingLength_++] = b;
+  const std::string_view bytes(reinterpret_cast<const char*>(pending_.data()), pendingLength_);
   bool prefix = false;
   for (const KeyString& key : terminalKeys_) {
-    if (bytes.starts_with(key.bytes)) {
-      if (!match || key.bytes.size() > match->bytes.size()) match = &key;
-    } else if (std::string_view(key.bytes).starts_with(bytes)) {
-      prefix = true;
+    if (!key.bytes.starts_with(bytes)) continue;
+    if (key.bytes.size() == bytes.size()) {
+      Done(key.key);
+      return;
     }
+    prefix = true;
   }
-  if (match) return {match->bytes.size(), match->key};
-  if (prefix && !timedOut) return {0, std::nullopt};
+  if (prefix) return;
+  matchKeyStrings_ = false;
+  replay_.insert(0, bytes.substr(1));
+  pendingLength_ = 0;
+}
 
-  if (bytes.size() == 1) return timedOut ? Parsed{1, Key{27, 0}} : Parsed{0, std::nullopt};
-  const uint8_t second = At(bytes, 1);
-  // Alt with a key whose Escape-and-key could begin a sequence: only the
-  // wait running out tells them apart.
-  const Parsed altSecond{2,
-                         second < 0x80 && kAltScan[second] ? std::optional(Extended(kAltScan[second])) : std::nullopt};
+void KeyDecoder::Escape(uint8_t b) {
+  switch (b) {
+    case '[':
+      state_ = State::CsiStart;
+      return;
+    case 'O':
+      state_ = State::Ss3Start;
+      return;
+    case ']':
+    case 'P':
+      second_ = b;
+      state_ = State::StringStart;
+      return;
+    case 0x7F:
+    case 0x08:
+      Done(kAltBackspace);
+      return;
+    case ' ':
+      Done(Key{' ', 0});  // Alt-Space is a plain space on a PC
+      return;
+    default:
+      break;
+  }
+  if (b > 0x20 && b < 0x7F) {
+    Done(AltKey(b));
+    return;
+  }
+  // Escape followed by Escape, a control or a non-ASCII character: two keys.
+  Done(Key{27, 0});
+  Again(b);
+}
 
-  if (second == '[') {
-    if (bytes.size() == 2) return timedOut ? altSecond : unfinished;
-    if (At(bytes, 2) == '[') {  // the Linux console's F1 to F5
-      if (bytes.size() == 3) return unfinished;
-      const uint8_t letter = At(bytes, 3);
-      if (letter >= 'A' && letter <= 'E') return {4, FunctionKey(letter - 'A' + 1)};
-      return {4, std::nullopt};
-    }
-    size_t i = 2;
-    while (i < bytes.size() && IsParameter(At(bytes, i))) ++i;
-    const size_t parametersEnd = i;
-    while (i < bytes.size() && IsIntermediate(At(bytes, i))) ++i;
-    if (i == bytes.size()) return unfinished;
-    if (!IsFinal(At(bytes, i))) return {i, std::nullopt};  // broken off: the byte is read afresh
-    const std::string_view parameters = bytes.substr(2, parametersEnd - 2);
-    const std::string_view intermediates = bytes.substr(parametersEnd, i - parametersEnd);
-    const char final = bytes[i];
+void KeyDecoder::Parameter(uint8_t b) {
+  Sequence& s = sequence_;
+  if (IsParameter(b) && !s.intermediates) {
+    if (s.parameterCount < s.parameters.size()) s.parameters[s.parameterCount] = static_cast<char>(b);
+    ++s.parameterCount;
+    return;
+  }
+  if (IsIntermediate(b) && !s.ss3) {
+    s.intermediates = true;
+    return;
+  }
+  if (!IsFinal(b)) {
+    // Broken off: the byte is read afresh.
+    Done();
+    Again(b);
+    return;
+  }
+  const char final = static_cast<char>(b);
+  const bool tooLong = s.parameterCount > s.parameters.size();
+  if (s.ss3) {
+    Done(tooLong ? std::nullopt : Ss3Key(s.Parameters(), final));
+  } else if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
-    if (final == 'M' && parameters.empty() && intermediates.empty()) {
-      if (bytes.size() < i + 4) return unfinished;
-      return {i + 4, std::nullopt};
+    state_ = State::Mouse;
+    mouseBytes_ = 0;
+  } else if (tooLong || s.intermediates) {
+    Done();
+  } else if (final == '~' && s.Parameters() == kPasteStartParameters) {
+    Done();
+    state_ = State::Paste;
+    paste_ = static_cast<uint8_t>(paste_ % 255 + 1);
+  } else {
+    Done(CsiKey(s.Parameters(), final));
+  }
+}
+
+void KeyDecoder::StringStart(uint8_t b) {
+  // A terminal's report (OSC, DCS) runs to BEL or ESC \; Alt-] or Alt-P is
+  // followed by nothing or by an ordinary key.
+  const bool report = second_ == ']' ? b >= '0' && b <= '9' : IsParameter(b) || (IsIntermediate(b) && b != ' ');
+  if (report) {
+    state_ = State::String;
+    return;
+  }
+  Done(AltKey(second_));
+  Again(b);
+}
+
+// Pasted text is streamed as keys as it comes, marked with the number of its
+// paste; its control bytes are dropped.
+void KeyDecoder::InPaste(uint8_t b) {
+  if (pasteMarkMatched_ > 0) {
+    if (b == At(kPasteEnd, pasteMarkMatched_)) {
+      if (++pasteMarkMatched_ == kPasteEnd.size()) Done();
+      return;
     }
-    return {i + 1, CsiKey(parameters, intermediates, final)};
+    // Not the end after all: its ESC is dropped and the rest is text.
+    Again(b);
+    replay_.insert(0, kPasteEnd.substr(1, pasteMarkMatched_ - 1));
+    pasteMarkMatched_ = 0;
+    return;
   }
-
-  if (second == 'O') {
-    if (bytes.size() == 2) return timedOut ? altSecond : unfinished;
-    size_t i = 2;
-    while (i < bytes.size() && IsParameter(At(bytes, i))) ++i;
-    if (i == bytes.size()) return unfinished;
-    if (!IsFinal(At(bytes, i))) return {i, std::nullopt};
-    return {i + 1, Ss3Key(bytes.substr(2, i - 2), bytes[i])};
+  if (utf8Char_.length != 0 && Utf8Continue(b, paste_)) return;
+  if (b == kEsc) {
+    pasteMarkMatched_ = 1;
+  } else if (b >= 0x20 && b < 0x7F) {
+    Push(Key{b, 0, paste_});
+  } else if (b >= 0x80) {
+    Text(b, paste_);
   }
+}
 
-  if (second == ']' || second == 'P') {
-    // A terminal's report (OSC, DCS) runs to BEL or ESC \; Alt-] or Alt-P is
-    // followed by nothing or by an ordinary key.
-    if (bytes.size() == 2) return timedOut ? altSecond : unfinished;
-    const uint8_t third = At(bytes, 2);
-    const bool report =
-        second == ']' ? third >= '0' && third <= '9' : IsParameter(third) || (IsIntermediate(third) && third != ' ');
-    if (!report) return altSecond;
-    for (size_t i = 2; i < bytes.size(); ++i) {
-      const uint8_t b = At(bytes, i);
-      if (b == 0x07) return {i + 1, std::nullopt};
-      if (b == 0x18 || b == 0x1A) return {i + 1, std::nullopt};  // CAN, SUB: cancelled
-      if (b == kEsc) {
-        if (i + 1 == bytes.size()) return unfinished;
-        return {At(bytes, i + 1) == '\\' ? i + 2 : i, std::nullopt};
+void KeyDecoder::Text(uint8_t b, uint8_t paste) {
+  if (!utf8_) {
+    // Outside UTF-8 the terminal's bytes are taken as Latin-1.
+    const std::optional<uint8_t> code = cp437::FromUnicode(b);
+    if (code && *code >= 0x80) Push(Key{*code, 0, paste});
+    return;
+  }
+  Utf8Char c;
+  if (b >= 0xC2 && b <= 0xDF) {
+    c.length = 2;
+    c.codePoint = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    c.length = 3;
+    c.codePoint = b & 0x0F;
+    if (b == 0xE0) c.low = 0xA0;   // overlong
+    if (b == 0xED) c.high = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    c.length = 4;
+    c.codePoint = b & 0x07;
+    if (b == 0xF0) c.low = 0x90;   // overlong
+    if (b == 0xF4) c.high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return;  // no lead byte
+  }
+  c.have = 1;
+  utf8Char_ = c;
+  if (paste == 0) state_ = State::Utf8;
+}
+
+bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
+  Utf8Char& c = utf8Char_;
+  const bool second = c.have == 1;
+  const bool fits = b >= (second ? c.low : 0x80) && b <= (second ? c.high : 0xBF);
+  if (fits) {
+    c.codePoint = (c.codePoint << 6) | (b & 0x3F);
+    if (++c.have < c.length) return true;
+  }
+  const char32_t codePoint = c.codePoint;
+  c = Utf8Char{};
+  if (paste == 0) state_ = State::Ground;
+  // A broken character is dropped and the byte that broke it read afresh.
+  if (!fits) return false;
+  // Only characters beyond ASCII: a typed arrow symbol must not read as Escape.
+  const std::optional<uint8_t> code = cp437::FromUnicode(codePoint);
+  if (code && *code >= 0x80) Push(Key{*code, 0, paste});
+  return true;
+}
+
+void KeyDecoder::EndTimedOut() {
+  switch (state_) {
+    case State::Escape:
+      if (matchKeyStrings_ && pendingLength_ > 1) {
+        // No key string after all: the bytes are read as an ordinary sequence.
+        matchKeyStrings_ = false;
+        replay_.insert(0, reinterpret_cast<const char*>(pending_.data()) + 1, pendingLength_ - 1);
+        pendingLength_ = 0;
+        return;
       }
-    }
-    return unfinished;
+      Done(Key{27, 0});
+      return;
+    // Escape and the key alone: Alt with it.
+    case State::CsiStart:
+      Done(AltKey('['));
+      return;
+    case State::Ss3Start:
+      Done(AltKey('O'));
+      return;
+    case State::StringStart:
+      Done(AltKey(second_));
+      return;
+    default:
+      Done();
+      return;
   }
-
-  if (second == kEsc) return {1, Key{27, 0}};  // Escape pressed, then more
-  if (second == 0x7F || second == 0x08) return {2, kAltBackspace};
-  if (second == ' ') return {2, Key{' ', 0}};  // Alt-Space is a plain space on a PC
-  if (second > 0x20 && second < 0x7F) return altSecond;
-  // Escape followed by a control or a non-ASCII character: two keys.
-  return {1, Key{27, 0}};
 }
 
 }  // namespace chvox

@@ -2,6 +2,12 @@
 // Turns the bytes a terminal sends for keys into the console's key codes.
 // Pure: it is fed bytes and told when a wait for the rest of a sequence ran
 // out, and never reads anything itself.
+//
+// Each byte is examined as it arrives and only the few bytes a key string can
+// need are kept, so decoding takes time linear in the input and constant
+// memory, whatever a peer sends: an escape sequence that never ends costs
+// nothing but the wait.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,41 +33,111 @@ class KeyDecoder {
   // arrive while it is busy (a beep's pause) and find the buffer full are
   // dropped, as a PC drops them.
   static constexpr size_t kCapacity = 15;
+  // The longest terminal key string matched; terminfo's are far shorter, and
+  // a longer one is ignored.
+  static constexpr size_t kLongestKeyString = 16;
 
   explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, bool utf8 = true);
 
   void Feed(std::string_view bytes);
   // The wait for the rest of a sequence ran out: a lone Escape is the key
-  // Escape, an unfinished sequence is dropped.
+  // Escape, an unfinished sequence is dropped, a paste ends.
   void TimedOut();
   // The program is busy: decode everything fed so far, dropping the keys that
   // do not fit the type-ahead.
-  void DropOverflow() { Decode(false, true); }
-  // Part of a sequence is held: wait briefly for the rest, then TimedOut().
-  bool Incomplete() const { return !held_.empty() && keys_.size() < kCapacity; }
+  void DropOverflow() { Decode(true); }
+  // Part of a sequence is held, or a paste has not ended: wait briefly for the
+  // rest, then TimedOut().
+  bool Incomplete() const { return state_ != State::Ground && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Take();
   // Drops the type-ahead and anything half read.
   void Clear();
 
+  // For the fuzz target's bounds: how many times a byte was looked at, and how
+  // many bytes of an unfinished sequence are kept (bytes not yet looked at, behind
+  // a full type-ahead, are not counted).
+  uint64_t BytesExamined() const { return examined_; }
+  size_t BytesHeld() const { return pendingLength_ + replay_.size(); }
+
  private:
-  struct Parsed {
-    size_t length = 0;  // 0: the bytes so far are the start of a sequence
-    std::optional<Key> key;
+  enum class State : uint8_t {
+    Ground,
+    Utf8,           // inside a multi-byte character
+    Escape,         // ESC
+    CsiStart,       // ESC [
+    LinuxFunction,  // ESC [ [
+    Parameters,     // ESC [ or ESC O, then parameter and intermediate bytes
+    Mouse,          // ESC [ M and its three raw bytes
+    Ss3Start,       // ESC O
+    StringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
+    String,         // the report's body, up to BEL or ESC backslash
+    StringEscape,   // ESC inside the report
+    Paste,          // text between the paste marks
   };
-  void Decode(bool timedOut, bool dropOverflow = false);
-  Parsed Parse(std::string_view bytes, bool timedOut) const;
-  Parsed ParseEscape(std::string_view bytes, bool timedOut) const;
-  Parsed ParseUtf8(std::string_view bytes, bool timedOut) const;
+  // A UTF-8 character being put together.
+  struct Utf8Char {
+    uint8_t length = 0;  // 0: none
+    uint8_t have = 0;
+    uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+    char32_t codePoint = 0;
+  };
+  // The parameters and final byte of a control sequence, as far as any key
+  // needs them: three parameter bytes (the paste mark's "200"); a longer
+  // sequence is counted, never kept, and is no key.
+  struct Sequence {
+    bool ss3 = false;
+    bool intermediates = false;
+    size_t parameterCount = 0;
+    std::array<char, 3> parameters{};
+    std::string_view Parameters() const;
+  };
+
+  void Decode(bool dropOverflow = false);
+  void Examine(uint8_t b);
+  void Ground(uint8_t b);
+  void MatchKeyString(uint8_t b);
+  void Escape(uint8_t b);
+  void Parameter(uint8_t b);
+  void StringStart(uint8_t b);
+  void InPaste(uint8_t b);
+  // A byte from 128 up of typed text (`paste` 0) or pasted text: a character
+  // of its own, or the lead of a UTF-8 one.
+  void Text(uint8_t b, uint8_t paste);
+  // The next byte of a UTF-8 character; false when it broke the character
+  // off and must be read afresh.
+  bool Utf8Continue(uint8_t b, uint8_t paste);
+  void EndTimedOut();
+  // The sequence is over: back to reading keys.
+  void Done(std::optional<Key> key = std::nullopt);
+  // The byte is read again, as the start of what follows.
+  void Again(uint8_t b) { replay_.insert(replay_.begin(), static_cast<char>(b)); }
   void Push(Key key);
 
   std::vector<KeyString> terminalKeys_;
   bool utf8_;
-  std::string held_;
+  // Bytes fed but not yet looked at, while the type-ahead is full.
+  std::string input_;
+  size_t inputRead_ = 0;
+  // Bytes to look at again before the input: what a sequence broken off
+  // left over. Never more than a key string.
+  std::string replay_;
+  State state_ = State::Ground;
+  // The bytes since ESC while a terminal key string may still match.
+  std::array<uint8_t, kLongestKeyString> pending_{};
+  size_t pendingLength_ = 0;
+  bool matchKeyStrings_ = true;
+  uint8_t second_ = 0;  // the byte after ESC of a report or SS3
+  Utf8Char utf8Char_;
+  Sequence sequence_;
+  size_t mouseBytes_ = 0;
+  size_t pasteMarkMatched_ = 0;
+  uint8_t paste_ = 0;  // the number of the paste under way or last ended
   // The wait ran out while the type-ahead was full: what is still held is
   // decoded as timed out when there is room.
   bool timedOut_ = false;
+  uint64_t examined_ = 0;
   std::deque<Key> keys_;
 };
 

@@ -10,10 +10,22 @@ namespace {
 
 constexpr Key Ext(uint8_t scan) { return Key{0, scan}; }
 constexpr Key Code(uint8_t code) { return Key{code, 0}; }
+// Text of the paste numbered `paste`.
+std::vector<Key> Pasted(std::string_view text, uint8_t paste = 1) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Key{static_cast<uint8_t>(c), 0, paste});
+  return keys;
+}
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+  std::vector<Key> keys;
+  for (const std::vector<Key>& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
 
 std::string Show(const std::vector<Key>& keys) {
   std::string text;
   for (const Key& key : keys) {
+    if (key.paste) text += "p" + std::to_string(key.paste) + ":";
     text += key.code ? std::to_string(key.code) : "0+" + std::to_string(key.scan);
     text += ' ';
   }
@@ -144,7 +156,6 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"SGR mouse press and release", {"\x1b[<0;10;5M\x1b[<0;10;5mx"}, {Code('x')}},
       {"old mouse report", {"\x1b[M !!x"}, {Code('x')}},
       {"focus in and out", {"\x1b[I\x1b[Ox"}, {Code('x')}},
-      {"bracketed paste marks", {"\x1b[200~ab\x1b[201~"}, {Code('a'), Code('b')}},
       {"OSC reply to BEL", {"\x1b]11;rgb:0000/0000/0000\ax"}, {Code('x')}},
       {"OSC reply to ST", {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\x"}, {Code('x')}},
       {"DCS reply", {"\x1bP1$r0m\x1b\\x"}, {Code('x')}},
@@ -152,6 +163,125 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"unknown SS3", {"\x1bOxy"}, {Code('y')}},
       {"cursor report", {"\x1b[12;40Rx"}, {Code('x')}},
   });
+}
+
+// Past the few bytes a key can need, a sequence is only counted: however
+// long it runs it is dropped whole, and the key after it decodes.
+TEST(KeyDecoder, OverLongSequencesAreDroppedWhole) {
+  const std::string parameters(5000, '1');
+  std::vector<std::string> pieces{"\x1b["};
+  for (size_t i = 0; i < parameters.size(); i += 7) pieces.push_back(parameters.substr(i, 7));
+  pieces.push_back("~x");
+  Check({
+      {"CSI with 5000 parameter bytes", {"\x1b[" + parameters + "Ax"}, {Code('x')}},
+      {"the same in reads of 7 bytes", pieces, {Code('x')}},
+      {"F5 with a leading zero too many", {"\x1b[0015~x"}, {Code('x')}},
+      {"SS3 with 300 parameter bytes", {"\x1bO" + std::string(300, '1') + "Px"}, {Code('x')}},
+      {"CSI with 300 intermediate bytes", {"\x1b[1" + std::string(300, ' ') + "Ax"}, {Code('x')}},
+      {"broken off by Enter after 5000 bytes", {"\x1b[" + parameters + "\r"}, {Code(13)}},
+      {"OSC of 100000 bytes to BEL", {"\x1b]0;" + std::string(100'000, 't') + "\ax"}, {Code('x')}},
+      {"DCS of 100000 bytes to ST", {"\x1bP1$r" + std::string(100'000, 'q') + "\x1b\\x"}, {Code('x')}},
+      {"the paste start mark with 2000 zeros is no paste", {"\x1b[2" + std::string(2000, '0') + "~\r"}, {Code(13)}},
+  });
+}
+
+// ESC [ and then digits without end, as a hostile peer sends them: the
+// decoder keeps a constant few bytes and looks at each byte a bounded number
+// of times; when the wait runs out the sequence is gone and keys work.
+TEST(KeyDecoder, AnEndlessSequenceCostsConstantMemory) {
+  for (const bool keyStrings : {false, true}) {
+    KeyDecoder decoder(keyStrings ? std::vector<KeyString>{{"\x1b[1~", Ext(71)}, {"\x1b[11~", Ext(59)}}
+                                  : std::vector<KeyString>{});
+    decoder.Feed("\x1b[");
+    const std::string chunk(4096, '1');
+    size_t mostHeld = 0;
+    for (int i = 0; i < 1000; ++i) {
+      decoder.Feed(chunk);
+      mostHeld = std::max(mostHeld, decoder.BytesHeld());
+    }
+    EXPECT_LE(mostHeld, KeyDecoder::kLongestKeyString) << keyStrings;
+    EXPECT_LE(decoder.BytesExamined(), 2 * (1000 * chunk.size() + 2)) << keyStrings;
+    EXPECT_FALSE(decoder.HasKey());
+    EXPECT_TRUE(decoder.Incomplete());
+    decoder.TimedOut();
+    EXPECT_FALSE(decoder.Incomplete());
+    decoder.Feed("x\x1b[A");
+    EXPECT_EQ(Show(TakeAll(decoder)), Show({Code('x'), Ext(72)})) << keyStrings;
+  }
+}
+
+// Between ESC [ 200 ~ and ESC [ 201 ~ the terminal sends pasted text: it comes
+// as text marked with its paste's number, its control bytes dropped.
+TEST(KeyDecoder, BracketedPaste) {
+  std::string controls;
+  for (int c = 0; c < 32; ++c) controls += static_cast<char>(c);
+  controls += '\x7f';
+  Check({
+      {"line breaks and tabs dropped", {"\x1b[200~C:\\NEWS\r\n\tOUT\n\x1b[201~"}, Pasted("C:\\NEWSOUT")},
+      {"ESC inside is dropped, what follows it is text",
+       {"\x1b[200~a\x1b[31mb\x1b\x1b"
+        "c\x1b[201~"},
+       Pasted("a[31mbc")},
+      {"an end mark broken off is text", {"\x1b[200~\x1b[20x\x1b[201\x1b[201~"}, Pasted("[20x[201")},
+      {"every control byte dropped, Ctrl-Z, Ctrl-L and Ctrl-\\ too", {"\x1b[200~" + controls + "\x1b[201~"}, {}},
+      {"split across reads, both marks too",
+       {"\x1b[2", "00~ab", "c\x1b", "[20", "1~d"},
+       Join({Pasted("abc"), {Code('d')}})},
+      {"UTF-8 as code page 437, split across reads",
+       {"\x1b[200~\xc3\xa9\xe2\x96", "\x91\xe2\x82\xac\xc3\x1b[201~"},
+       Pasted("\x82\xb0")},
+      {"keys after the paste are typed",
+       {"\x1b[200~a\x1b[201~\r\x1b[A\x1b"},
+       Join({Pasted("a"), {Code(13), Ext(72), Code(27)}})},
+      {"two pastes told apart", {"\x1b[200~a\x1b[201~\x1b[200~b\x1b[201~"}, Join({Pasted("a", 1), Pasted("b", 2)})},
+      {"an empty paste", {"\x1b[200~\x1b[201~x"}, {Code('x')}},
+      {"an end mark alone is nothing", {"\x1b[201~x"}, {Code('x')}},
+  });
+
+  // Behind the terminal's own key strings that begin alike (Insert, F9).
+  KeyDecoder withKeys({KeyString{"\x1b[2~", Ext(82)}, KeyString{"\x1b[20~", Ext(67)}});
+  withKeys.Feed("\x1b[20~\x1b[200~\x1b[2~\x1b[201~\x1b[2~");
+  EXPECT_EQ(Show(TakeAll(withKeys)), Show(Join({{Ext(67)}, Pasted("[2~"), {Ext(82)}})));
+}
+
+TEST(KeyDecoder, APasteWithoutItsEndEndsWhenTheWaitRunsOut) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~ab\r\x1b[20");
+  EXPECT_TRUE(decoder.Incomplete());
+  decoder.TimedOut();
+  EXPECT_FALSE(decoder.Incomplete());
+  decoder.Feed("\r\x1b");
+  decoder.TimedOut();
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(Join({Pasted("ab"), {Code(13), Code(27)}})));
+}
+
+// A paste is streamed: however long, only a few bytes are kept, and while the
+// program reads keys every character comes out.
+TEST(KeyDecoder, ALongPasteIsStreamed) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~");
+  size_t pasted = 0;
+  size_t mostHeld = 0;
+  for (int i = 0; i < 100; ++i) {
+    decoder.Feed(std::string(1000, 'p'));
+    mostHeld = std::max(mostHeld, decoder.BytesHeld());
+    for (const Key& key : TakeAll(decoder)) pasted += key == Key{'p', 0, 1} ? 1 : 0;
+  }
+  decoder.Feed("\x1b[201~x");
+  EXPECT_EQ(Show(TakeAll(decoder)), Show({Code('x')}));
+  EXPECT_EQ(pasted, 100'000u);
+  EXPECT_LE(mostHeld, KeyDecoder::kLongestKeyString);
+}
+
+// In a beep's pause what does not fit the type-ahead is dropped, but the
+// paste's end is still seen: the keys after it are typed keys.
+TEST(KeyDecoder, APasteOverflowingWhileBusyStillEnds) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~" + std::string(40, 'a') + "\x1b[201~");
+  decoder.DropOverflow();
+  EXPECT_EQ(TakeAll(decoder).size(), KeyDecoder::kCapacity);
+  decoder.Feed("\r");
+  EXPECT_EQ(decoder.Take(), Code(13));
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReads) {

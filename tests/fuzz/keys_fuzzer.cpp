@@ -7,7 +7,10 @@
 // 0 and a scan code of a PC keyboard), a run-out wait must leave nothing half
 // read, and the keys must not depend on where the reads split the bytes: the
 // same stream fed a byte at a time gives the same keys (nothing is lost while
-// keys are being read, however large a burst).
+// keys are being read, however large a burst). Pasted text is never a control
+// code. Time and memory are bounded per byte, however long a sequence runs:
+// each byte is looked at a bounded number of times, and the bytes kept of an
+// unfinished sequence never exceed a constant.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -64,8 +67,28 @@ std::vector<Key> Drain(KeyDecoder& decoder) {
   return keys;
 }
 
+// Looked at once as it arrives; again when a terminal key string it might
+// have begun turns out to be none; again when it breaks a sequence off or a
+// report's ESC did; again in a paste end mark that was none. Never more.
+constexpr uint64_t kExaminedPerByte = 5;
+// An unfinished key string and the few bytes read again after it.
+constexpr size_t kMostHeld = KeyDecoder::kLongestKeyString + 8;
+
+void RequireBounded(const KeyDecoder& decoder, uint64_t fed) {
+  if (decoder.BytesExamined() <= kExaminedPerByte * fed && decoder.BytesHeld() <= kMostHeld) return;
+  std::fprintf(stderr, "%llu bytes examined for %llu fed, %zu held\n",
+               static_cast<unsigned long long>(decoder.BytesExamined()), static_cast<unsigned long long>(fed),
+               decoder.BytesHeld());
+  std::abort();
+}
+
 void RequireConsoleKeys(const std::vector<Key>& keys) {
   for (const Key& key : keys) {
+    if (key.paste != 0) {
+      if (key.scan == 0 && key.code >= 0x20 && key.code != 0x7F) continue;
+      std::fprintf(stderr, "pasted key %d/%d is a control\n", key.code, key.scan);
+      std::abort();
+    }
     if (key.code != 0 && key.scan == 0) continue;
     if (key.code == 0 && kScanCodes[key.scan]) continue;
     std::fprintf(stderr, "key %d/%d is not one a PC keyboard gives\n", key.code, key.scan);
@@ -82,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int keySet = (setup >> 1) & 3;
   KeyDecoder chunked(TerminalKeys(keySet), utf8);
   KeyDecoder byteAtATime(TerminalKeys(keySet), utf8);
+  uint64_t fed = 0;
 
   while (!input.Empty()) {
     const uint8_t step = input.Byte();
@@ -96,12 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       chunked.Feed(std::string(bytes.begin(), bytes.end()));
       for (const uint8_t b : bytes) {
         byteAtATime.Feed(std::string(1, static_cast<char>(b)));
+        RequireBounded(byteAtATime, ++fed);
         const std::vector<Key> some = Drain(byteAtATime);
         expected.insert(expected.end(), some.begin(), some.end());
       }
     }
+    RequireBounded(byteAtATime, fed);
     RequireConsoleKeys(expected);
     const std::vector<Key> got = Drain(chunked);
+    RequireBounded(chunked, fed);
     RequireConsoleKeys(got);
     FUZZ_REQUIRE(got == expected);
   }

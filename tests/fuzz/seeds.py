@@ -130,3 +130,9 @@ write("keys", "terminal_reports",
       reads(UTF8, b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b[M !!", b"\x1b[?1;2c\x1b]0;t", b"itle\x1b",
             b"\\x", b"\x1b[<0;1;1M"))
 write("keys", "paste_burst", reads(UTF8, bytes(range(32, 127)) * 2, b"x" * 10))
+write("keys", "bracketed_paste",
+      reads(UTF8 | XTERM, b"\x1b[200~C:\\NEWS\r\n\t\x1b\x1b[20", b"1x\x1b[31m\xc3", b"\xa9\x03\x1a\x1c\x0c\x7f\x1b[201~a",
+            b"\x1b[200~\x1b[201", b"~\x1b[200~unended", WAIT, b"b"))
+write("keys", "over_long_sequences",
+      reads(UTF8 | LINUX, b"\x1b[" + b"1;" * 120, b"9" * 200 + b"Ax", b"\x1b]0;" + b"t" * 250, b"\x07y\x1b[" + b"5" * 100,
+            WAIT, b"z"))
