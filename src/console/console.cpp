@@ -68,16 +68,24 @@ void Console::WriteText(std::string_view text) {
 bool Console::KeyWaiting() { return pendingScan_.has_value() || device_.KeyPending(); }
 
 uint8_t Console::ReadKeyCode() {
+  for (;;) {
+    const TextCode key = ReadTextCode();
+    if (key.paste == 0) return key.code;
+  }
+}
+
+Console::TextCode Console::ReadTextCode() {
   if (pendingScan_) {
     const uint8_t scan = *pendingScan_;
     pendingScan_.reset();
-    return scan;
+    return {scan, 0};
   }
   // The picture reaches the device once per wait, not once per key of a burst.
   if (!device_.KeyPending()) device_.Present(CurrentFrame());
   const Key key = device_.ReadKey();
-  if (key.code == 0) pendingScan_ = key.scan;
-  return key.code;
+  // Pasted text is never an extended key.
+  if (key.code == 0 && key.paste == 0) pendingScan_ = key.scan;
+  return {key.code, key.paste};
 }
 
 void Console::Pause(uint16_t milliseconds) {

@@ -26,7 +26,17 @@ class Console {
   void WriteText(std::string_view text);
 
   bool KeyWaiting();
+  // The next typed key's code. Pasted text is ignored here: it is meant for
+  // a text field, and on the menu or a screen's own keys it would act as a
+  // stream of commands.
   uint8_t ReadKeyCode();
+  // For the line editor, which takes pasted text as typed text: the next
+  // code and, for pasted text, the number of its paste (0 when typed).
+  struct TextCode {
+    uint8_t code = 0;
+    uint8_t paste = 0;
+  };
+  TextCode ReadTextCode();
 
   void ToneOn(uint16_t hertz) { device_.ToneOn(hertz); }
   void ToneOff() { device_.ToneOff(); }

@@ -14,6 +14,12 @@ ScriptedDevice& ScriptedDevice::Type(std::string_view text) {
   return *this;
 }
 
+ScriptedDevice& ScriptedDevice::Paste(std::string_view text) {
+  paste_ = static_cast<uint8_t>(paste_ % 255 + 1);
+  for (char c : text) keys_.push_back(Key{static_cast<uint8_t>(c), 0, paste_});
+  return *this;
+}
+
 Key ScriptedDevice::ReadKey() {
   if (keys_.empty()) {
     if (++exhaustedReads_ > kMaxExhaustedReads) throw std::runtime_error("scripted device: program never ends");

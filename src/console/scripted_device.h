@@ -38,6 +38,9 @@ class ScriptedDevice final : public Device {
 
   ScriptedDevice& Press(Key key);
   ScriptedDevice& Type(std::string_view text);
+  // As the key decoder delivers a paste: each byte of `text` (code page 437,
+  // no controls) marked with the number of a new paste.
+  ScriptedDevice& Paste(std::string_view text);
   void SetToday(Date today) { today_ = today; }
 
   bool KeyPending() override { return !keys_.empty(); }
@@ -67,6 +70,7 @@ class ScriptedDevice final : public Device {
   Date today_;
   int presents_ = 0;
   int exhaustedReads_ = 0;
+  uint8_t paste_ = 0;
 };
 
 }  // namespace chvox

@@ -13,9 +13,12 @@ std::string EditLine(Console& console, NavFlags& nav, uint8_t row, int16_t maxLe
   std::string buffer(initial.substr(0, kBufferCapacity));
   // An 8-bit column, as the editor has always kept it.
   auto x = static_cast<uint8_t>(buffer.size() + 1);
+  // A paste that does not fit beeps once, not once for each character dropped.
+  uint8_t beepedPaste = 0;
   do {
     console.MoveCursor(x, row);
-    uint8_t c = console.ReadKeyCode();
+    const Console::TextCode key = console.ReadTextCode();
+    uint8_t c = key.code;
     if (c == 0) {
       const uint8_t scan = console.ReadKeyCode();
       if (scan == 72) nav.upFlag = true;
@@ -45,7 +48,10 @@ std::string EditLine(Console& console, NavFlags& nav, uint8_t row, int16_t maxLe
         buffer.push_back(static_cast<char>(c));
         ColorWrite(console, 15, std::string(1, static_cast<char>(c)));
         ++x;
-      } else {
+      } else if (key.paste == 0) {
+        Beep(console);
+      } else if (key.paste != beepedPaste) {
+        beepedPaste = key.paste;
         Beep(console);
       }
     }

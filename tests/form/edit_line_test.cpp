@@ -117,5 +117,45 @@ TEST(EditLineTest, IgnoredKeysMakeNoSoundAndChangeNothing) {
   EXPECT_FALSE(editor.nav.escapeFlag);
 }
 
+// Pasted text is typed text; what does not fit is dropped with one beep for
+// the paste, not one for each character.
+TEST(EditLineTest, APasteIsTypedAndWhatDoesNotFitBeepsOncePerPaste) {
+  struct Case {
+    const char* name;
+    int16_t maxLen;
+    std::vector<std::string> pastes;
+    std::string text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"fits", 10, {"cdef"}, "abcdef", 0},
+      {"fills the field exactly", 6, {"cdef"}, "abcdef", 0},
+      {"one too many", 5, {"cdef"}, "abcde", 1},
+      {"far too long", 5, {std::string(300, 'x')}, "abxxx", 1},
+      {"each paste that overflows beeps once", 4, {"cdef", "gh", "ij"}, "abcd", 3},
+      {"characters beyond ASCII are ignored, as typed",
+       10,
+       {"c\x82\xb0"
+        "d"},
+       "abcd",
+       0},
+  };
+  for (const Case& c : cases) {
+    Editor editor;
+    for (const std::string& paste : c.pastes) editor.device.Paste(paste);
+    EXPECT_EQ(editor.Edit({keys::kEnter}, c.maxLen, "ab"), c.text) << c.name;
+    EXPECT_EQ(editor.device.BeepCount(), c.beeps) << c.name;
+    EXPECT_EQ(RowText(editor.console, 5, 3, static_cast<int>(c.text.size())), c.text.substr(2)) << c.name;
+    EXPECT_EQ(AttrAt(editor.console, 3, 5), 0x0F) << c.name;
+  }
+}
+
+TEST(EditLineTest, TypedKeysStillBeepEachAfterAPasteThatBeeped) {
+  Editor editor;
+  editor.device.Paste("cdefgh");
+  EXPECT_EQ(editor.Edit({Char('x'), Char('y'), keys::kBackspace, Char('z'), keys::kEnter}, 4, "ab"), "abcz");
+  EXPECT_EQ(editor.device.BeepCount(), 3);
+}
+
 }  // namespace
 }  // namespace chvox
