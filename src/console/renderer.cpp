@@ -110,6 +110,19 @@ Renderer::Pen Renderer::PenFor(Cell cell) const {
   const bool bright = text >= 8;
   Pen pen;
   pen.known = true;
+  if (caps_.Monochrome()) {
+    // A background shows as reverse video, and so does white text: only the
+    // highlight, the active field and the active answers are white.
+    // Other bright text is bold. A blank's text colour cannot be seen.
+    const bool background = (cell.attr & 0x70) != 0;
+    pen.foreground = 0;
+    pen.background = 0;
+    pen.reverse = background || (text == 15 && !glyphs_[cell.ch].blank) ? 1 : 0;
+    pen.bold = bright && text != 15 ? 1 : 0;
+    pen.blink = cell.attr >> 7;
+    return pen;
+  }
+  pen.reverse = 0;
   pen.foreground = kAnsiOfDos[static_cast<size_t>(text & 7)] + (bright && caps_.colours >= 16 ? 8 : 0);
   pen.bold = bright && caps_.colours < 16 ? 1 : 0;
   pen.blink = cell.attr >> 7;
@@ -119,7 +132,7 @@ Renderer::Pen Renderer::PenFor(Cell cell) const {
 
 bool Renderer::Fits(const Pen& pen, Cell cell) const {
   const Pen want = PenFor(cell);
-  return pen.known && pen.background == want.background && pen.blink == want.blink &&
+  return pen.known && pen.background == want.background && pen.blink == want.blink && pen.reverse == want.reverse &&
          (glyphs_[cell.ch].blank || (pen.foreground == want.foreground && pen.bold == want.bold));
 }
 
@@ -128,8 +141,52 @@ bool Renderer::Drawable(const Screen& screen, Cell cell) const {
   return Fits(screen.pen, cell) && (glyph.blank || glyph.lineDrawing == screen.lineDrawing);
 }
 
+bool Renderer::MonochromePen(Screen& screen, Cell cell, std::string& out) const {
+  const Pen want = PenFor(cell);
+  const bool blank = glyphs_[cell.ch].blank;
+  struct Attribute {
+    int Pen::*field;
+    std::string_view on;
+    bool seen;  // a blank shows no boldness
+  };
+  const std::array<Attribute, 3> attributes{
+      {{&Pen::bold, "1", !blank}, {&Pen::blink, "5", true}, {&Pen::reverse, "7", true}}};
+  std::string delta;
+  bool reset = !screen.pen.known;
+  Pen changed = screen.pen;
+  for (const Attribute& attribute : attributes) {
+    if (!attribute.seen || changed.*attribute.field == want.*attribute.field) continue;
+    if (want.*attribute.field == 0) reset = true;
+    delta += (delta.empty() ? "" : ";") + std::string(attribute.on);
+    changed.*attribute.field = 1;
+  }
+  if (!reset) {
+    screen.pen = changed;
+    out += Csi(delta, 'm');
+    return false;
+  }
+  std::string full = "0";
+  for (const Attribute& attribute : attributes) {
+    if (want.*attribute.field == 1) full += ";" + std::string(attribute.on);
+  }
+  screen.pen = want;
+  out += Csi(full, 'm');
+  return true;
+}
+
+void Renderer::ResetLineDrawing(Screen& screen) const {
+  // Some terminals switch line drawing with an SGR code that a reset clears.
+  if (caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {
+    screen.lineDrawing = false;
+  }
+}
+
 void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
   if (Fits(screen.pen, cell)) return;
+  if (caps_.Monochrome()) {
+    if (MonochromePen(screen, cell, out)) ResetLineDrawing(screen);
+    return;
+  }
   const Pen want = PenFor(cell);
   const bool blank = glyphs_[cell.ch].blank;
   const auto foreground = [](int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); };
@@ -169,10 +226,7 @@ void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
   }
   out += Csi(reset, 'm');
   screen.pen = want;
-  // Some terminals switch line drawing with an SGR code that a reset clears.
-  if (caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {
-    screen.lineDrawing = false;
-  }
+  ResetLineDrawing(screen);
 }
 
 void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const {
@@ -381,7 +435,7 @@ std::string Renderer::Notice() {
 
   std::string out = caps_.hideCursor;
   if (screen_.lineDrawing) out += caps_.exitLineDrawing;
-  out += "\x1b[0;37;40m";
+  out += caps_.Monochrome() ? "\x1b[0m" : "\x1b[0;37;40m";
   out += kClearScreen;
   const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2) + 1;
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= height; ++i) {

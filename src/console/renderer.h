@@ -12,7 +12,8 @@ namespace chvox {
 
 // What the renderer must know about the terminal it draws on.
 struct TerminalCapabilities {
-  int colours = 8;               // 16 or more: bright text as SGR 90-97, else bold
+  int colours = 8;  // 16 or more: bright text as SGR 90-97, else bold; below 8: no colour
+  bool Monochrome() const { return colours < 8; }
   bool utf8 = true;              // else line drawing and ASCII stand-ins
   bool backColourErase = false;  // a clear paints with the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
@@ -49,13 +50,16 @@ class Renderer {
     bool lineDrawing = false;
     bool blank = false;
   };
-  // The SGR state of the terminal; -1 where it is not known.
+  // The SGR state of the terminal; -1 where it is not known. Without
+  // colours, foreground and background stay 0 and reverse video and bold
+  // show what colour shows elsewhere.
   struct Pen {
     bool known = false;
     int foreground = -1;  // ANSI colour 0-15
     int bold = -1;
     int blink = -1;
     int background = -1;
+    int reverse = -1;
   };
   // What the terminal shows in a cell, reduced to what can be seen.
   struct Shown {
@@ -80,6 +84,10 @@ class Renderer {
   void MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const;
   std::string Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const;
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
+  // The attributes-only pen change; what it turns off it turns off by a
+  // reset, as a VT100 knows no SGR 22, 25 or 27. True when it reset.
+  bool MonochromePen(Screen& screen, Cell cell, std::string& out) const;
+  void ResetLineDrawing(Screen& screen) const;
   // Clears the terminal to black, which paints every cell black where a clear
   // uses the current background.
   void ClearToBlack(Screen& screen, std::string& out) const;

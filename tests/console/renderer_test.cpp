@@ -29,6 +29,17 @@ TerminalCapabilities EightColours() {
   return caps;
 }
 
+// A VT100 or VT220: no colours, no bce; line drawing by the DEC set.
+TerminalCapabilities NoColours(bool utf8) {
+  TerminalCapabilities caps;
+  caps.colours = 0;
+  caps.utf8 = utf8;
+  caps.acsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  caps.enterLineDrawing = "\x1b(0";
+  caps.exitLineDrawing = "\x1b(B";
+  return caps;
+}
+
 TerminalCapabilities LineDrawingOnly() {
   TerminalCapabilities caps = Modern();
   caps.utf8 = false;
@@ -149,6 +160,60 @@ std::string Differences(const test::VtermScreen& vt, const Console& console, con
   return report;
 }
 
+// The same for a terminal without colours: every cell in the terminal's own
+// colours, a background or white text in reverse video, other bright text in
+// bold.
+std::string MonochromeDifferences(const test::VtermScreen& vt, const Console& console,
+                                  const TerminalCapabilities& caps) {
+  std::string report;
+  int count = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell cell = console.At(column, row);
+      const test::ShownCell shown = vt.At(column, row);
+      const char32_t glyph = shown.glyph == 0 ? U' ' : shown.glyph;
+      const int text = cell.attr & 0x0F;
+      const bool blank = cp437::IsBlank(cell.ch);
+      const bool reverse = (cell.attr & 0x70) != 0 || (text == 15 && !blank);
+      const bool bold = text >= 8 && text < 15;
+      const bool blink = cell.attr & 0x80;
+      if (glyph == ExpectedGlyph(cell.ch, caps) && shown.foreground == -1 && shown.background == -1 &&
+          shown.reverse == reverse && shown.blink == blink && (blank || shown.bold == bold))
+        continue;
+      if (++count > 8) continue;
+      report += "(" + std::to_string(column) + "," + std::to_string(row) + ") attribute " + Hex(cell.attr) +
+                ", got U+" + Hex(glyph) + " " + std::to_string(shown.foreground) + "/" +
+                std::to_string(shown.background) + (shown.reverse ? " reverse" : "") + (shown.bold ? " bold" : "") +
+                (shown.blink ? " blink" : "") + "\n";
+    }
+  }
+  if (count > 8) report += std::to_string(count - 8) + " more\n";
+  if (vt.CursorColumn() != console.CursorColumn() || vt.CursorRow() != console.CursorRow()) report += "cursor moved\n";
+  return report;
+}
+
+// The SGR parameters a terminal without colours may be sent: reset, bold,
+// blink, reverse; turning one off is a reset, as a VT100 has no other way.
+std::string ForbiddenSgr(std::string_view bytes) {
+  std::string found;
+  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end == bytes.size() || bytes[end] != 'm') continue;
+    const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
+    size_t start = 0;
+    while (start <= parameters.size()) {
+      const size_t stop = std::min(parameters.find(';', start), parameters.size());
+      const std::string_view parameter = parameters.substr(start, stop - start);
+      if (parameter != "" && parameter != "0" && parameter != "1" && parameter != "5" && parameter != "7") {
+        found += "SGR " + std::string(parameter) + " ";
+      }
+      start = stop + 1;
+    }
+  }
+  return found;
+}
+
 // A console, the renderer and an emulator that receives every frame.
 struct Rig {
   explicit Rig(TerminalCapabilities capabilities)
@@ -159,7 +224,9 @@ struct Rig {
     vt.Feed(bytes);
     return bytes;
   }
-  std::string Shows() const { return Differences(vt, console, caps); }
+  std::string Shows() const {
+    return caps.Monochrome() ? MonochromeDifferences(vt, console, caps) : Differences(vt, console, caps);
+  }
 
   TerminalCapabilities caps;
   ScriptedDevice device;
@@ -239,8 +306,11 @@ TEST_P(RendererThroughEmulator, EveryFrameShowsTheConsoleCells) {
   rig.console.ReadScreenCells(snapshot);
   for (int frame = 0; frame < 400; ++frame) {
     for (int edits = random.Next(3) + 1; edits > 0; --edits) RandomEdit(rig.console, random, snapshot);
-    rig.Present();
+    const std::string bytes = rig.Present();
     ASSERT_EQ(rig.Shows(), "") << "frame " << frame;
+    if (rig.caps.Monochrome()) {
+      ASSERT_EQ(ForbiddenSgr(bytes), "") << "frame " << frame;
+    }
   }
   EXPECT_EQ(rig.vt.Scrolled(), 0);
   EXPECT_EQ(rig.Present(), "") << "an unchanged frame sends nothing";
@@ -251,7 +321,9 @@ INSTANTIATE_TEST_SUITE_P(Terminals, RendererThroughEmulator,
                                          Variant{"EightColoursWithoutBce", EightColours()},
                                          Variant{"LineDrawingSet", LineDrawingOnly()},
                                          Variant{"Rows24", Sized(Modern(), kColumns, kMinimumRows)},
-                                         Variant{"LargerWindow", Sized(EightColours(), 100, 30)}),
+                                         Variant{"LargerWindow", Sized(EightColours(), 100, 30)},
+                                         Variant{"NoColoursUtf8", NoColours(true)},
+                                         Variant{"NoColoursLineDrawing", NoColours(false)}),
                          [](const testing::TestParamInfo<Variant>& param) { return std::string(param.param.name); });
 
 TEST(Renderer, AllCodesShowTheirGlyphsAndNoControlByteGoesOutRaw) {
@@ -424,6 +496,53 @@ TEST(Renderer, BrightTextWithEightColoursIsBold) {
   rig.console.WriteText("e");
   EXPECT_EQ(rig.Present(), "\x1b[31;5me");
   EXPECT_EQ(rig.Shows(), "");
+}
+
+// What the screens draw, as a terminal without colours shows it: the
+// highlight bar and the active value in reverse video, bright text in bold.
+TEST(Renderer, WithoutColoursTheHighlightIsReverseVideo) {
+  Rig rig(NoColours(true));
+  ColorWrite(rig.console, 14, " Textcolor config...");
+  rig.console.MoveCursor(1, 3);
+  rig.console.SetTextColor(15);
+  rig.console.SetBackColor(1);
+  rig.console.WriteText("Color for the bulletin text");
+  rig.console.MoveCursor(1, 4);
+  ColorWrite(rig.console, 7, "Color for the lines");
+  rig.console.MoveCursor(1, 6);
+  ColorWrite(rig.console, 15, "C:\\SBBS");
+  ColorWrite(rig.console, 9, "\xB2\xB2");
+  rig.console.MoveCursor(1, 7);
+  ColorWrite(rig.console, 9, "24");
+  ColorWrite(rig.console, 1, "\xB2");
+  rig.console.MoveCursor(1, 8);
+  ColorWrite(rig.console, 31, "blinking white");
+  const std::string bytes = rig.Present();
+  EXPECT_EQ(rig.Shows(), "");
+  EXPECT_EQ(ForbiddenSgr(bytes), "") << bytes;
+
+  const auto look = [&](int column, int row) {
+    const test::ShownCell cell = rig.vt.At(column, row);
+    return std::string(cell.reverse ? "reverse" : "") + (cell.bold ? "bold" : "") + (cell.blink ? "blink" : "");
+  };
+  EXPECT_EQ(look(2, 1), "bold") << "the title";
+  for (int column : {1, 6, 27}) EXPECT_EQ(look(column, 3), "reverse") << "the highlight bar, blanks too";
+  EXPECT_EQ(look(1, 4), "") << "an item not highlighted";
+  EXPECT_EQ(look(1, 6), "reverse") << "the active value";
+  EXPECT_EQ(look(8, 6), "bold") << "its shading";
+  EXPECT_EQ(look(1, 7), "bold") << "an inactive value";
+  EXPECT_EQ(look(3, 7), "") << "its shading";
+  EXPECT_EQ(look(1, 8), "reverseblink");
+}
+
+TEST(Renderer, WithoutColoursTheNoticeAndTheEpilogueSendNoColour) {
+  Rig small(Sized(NoColours(true), 60, 20));
+  EXPECT_EQ(ForbiddenSgr(small.Present()), "");
+  Rig rig(NoColours(true));
+  ColorWrite(rig.console, 13, " Bye for now... \r\n");
+  const std::string epilogue = rig.renderer.Epilogue(rig.console.CurrentFrame());
+  EXPECT_EQ(ForbiddenSgr(epilogue), "") << epilogue;
+  EXPECT_NE(epilogue.find("\x1b[0;1m"), std::string::npos) << epilogue;
 }
 
 TEST(Renderer, Row25OfA24RowWindowIsNeverWritten) {

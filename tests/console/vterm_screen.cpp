@@ -39,6 +39,8 @@ ShownCell VtermScreen::At(int column, int row) const {
   shown.foreground = Colour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), cell.attrs.bold);
   shown.background = Colour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), false);
   shown.blink = cell.attrs.blink;
+  shown.bold = cell.attrs.bold;
+  shown.reverse = cell.attrs.reverse;
   return shown;
 }
 

@@ -16,6 +16,8 @@ struct ShownCell {
   int foreground = -1;
   int background = -1;
   bool blink = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 class VtermScreen {

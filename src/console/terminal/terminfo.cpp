@@ -40,7 +40,7 @@ TerminfoEntry ReadTerminfo(int fd) {
   entry.found = true;
   entry.cursorAddressing = !String("cup").empty();
   const int colours = tigetnum("colors");
-  entry.colours = colours > 0 ? colours : 8;
+  entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
   entry.backColourErase = tigetflag("bce") > 0;
   entry.autoMargin = tigetflag("am") > 0;
   entry.deferredWrap = tigetflag("xenl") > 0;
