@@ -184,7 +184,18 @@ void KeyDecoder::Clear() {
 }
 
 void KeyDecoder::Push(Key key) {
-  if (keys_.size() < kCapacity) keys_.push_back(key);
+  if (keys_.size() < kCapacity) {
+    keys_.push_back(key);
+    return;
+  }
+  // A key typed while the program is busy finds the type-ahead full. Where a
+  // paste filled it, the paste's last key gives way: an Escape typed after a
+  // paste too long for its field must not be lost to the paste's tail.
+  if (key.paste != 0) return;
+  const auto pasted = std::find_if(keys_.rbegin(), keys_.rend(), [](const Key& k) { return k.paste != 0; });
+  if (pasted == keys_.rend()) return;
+  keys_.erase(std::next(pasted).base());
+  keys_.push_back(key);
 }
 
 void KeyDecoder::Done(std::optional<Key> key) {

@@ -31,7 +31,8 @@ class KeyDecoder {
   // Like a PC's keyboard buffer, type-ahead holds 15 keys. While the program
   // reads keys nothing is lost: bytes past the 15th wait undecoded. Keys that
   // arrive while it is busy (a beep's pause) and find the buffer full are
-  // dropped, as a PC drops them.
+  // dropped, as a PC drops them; but a typed key takes the place of pasted
+  // text.
   static constexpr size_t kCapacity = 15;
   // The longest terminal key string matched; terminfo's are far shorter, and
   // a longer one is ignored.

@@ -274,14 +274,19 @@ TEST(KeyDecoder, ALongPasteIsStreamed) {
 }
 
 // In a beep's pause what does not fit the type-ahead is dropped, but the
-// paste's end is still seen: the keys after it are typed keys.
-TEST(KeyDecoder, APasteOverflowingWhileBusyStillEnds) {
+// paste's end is still seen, and the keys typed after it take the place of
+// pasted text.
+TEST(KeyDecoder, APasteOverflowingWhileBusyGivesWayToTypedKeys) {
   KeyDecoder decoder;
-  decoder.Feed("\x1b[200~" + std::string(40, 'a') + "\x1b[201~");
+  decoder.Feed("\x1b[200~" + std::string(40, 'a') + "\x1b[201~\r\x1b[A");
   decoder.DropOverflow();
-  EXPECT_EQ(TakeAll(decoder).size(), KeyDecoder::kCapacity);
-  decoder.Feed("\r");
-  EXPECT_EQ(decoder.Take(), Code(13));
+  EXPECT_EQ(Show(TakeAll(decoder)),
+            Show(Join({Pasted(std::string(KeyDecoder::kCapacity - 2, 'a')), {Code(13), Ext(72)}})));
+
+  // Typed keys never give way.
+  decoder.Feed(std::string(KeyDecoder::kCapacity, 't') + "\x1b[200~pp\x1b[201~u");
+  decoder.DropOverflow();
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(std::vector<Key>(KeyDecoder::kCapacity, Code('t'))));
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
