@@ -505,6 +505,10 @@ void KeyDecoder::EndTimedOut() {
     case State::StringStart:
       Done(AltKey(second_));
       return;
+    case State::StringEscape:
+      // No backslash came to end the report: the ESC was the key Escape.
+      Done(Key{27, 0});
+      return;
     default:
       Done();
       return;

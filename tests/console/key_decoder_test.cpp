@@ -182,6 +182,8 @@ TEST(KeyDecoder, OverLongSequencesAreDroppedWhole) {
       {"OSC of 100000 bytes to BEL", {"\x1b]0;" + std::string(100'000, 't') + "\ax"}, {Code('x')}},
       {"DCS of 100000 bytes to ST", {"\x1bP1$r" + std::string(100'000, 'q') + "\x1b\\x"}, {Code('x')}},
       {"the paste start mark with 2000 zeros is no paste", {"\x1b[2" + std::string(2000, '0') + "~\r"}, {Code(13)}},
+      {"an unended OSC broken off by Escape", {"\x1b]0;" + std::string(1000, 't'), "\x1b"}, {Code(27)}},
+      {"an unended CSI broken off by Escape", {"\x1b[" + parameters, "\x1b"}, {Code(27)}},
   });
 }
 
