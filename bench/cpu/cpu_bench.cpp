@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_decoder.h"
 #include "cpu/session.h"
 #include "report.h"
 
@@ -56,9 +57,48 @@ void FullFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(bytes);
 }
 
+// The key decoder on 1 MiB of input in the terminal's reads of 4096 bytes,
+// every key taken as it comes: typed text, the same text pasted, and an
+// escape sequence that never ends.
+std::string DecoderInput(std::string_view start, char filler) {
+  std::string input(start);
+  input.resize(size_t{1} << 20, filler);
+  return input;
+}
+
+void Decode(benchmark::State& state, const std::string& input) {
+  size_t keys = 0;
+  while (state.KeepRunning()) {
+    KeyDecoder decoder;
+    for (size_t at = 0; at < input.size(); at += 4096) {
+      decoder.Feed(std::string_view(input).substr(at, 4096));
+      while (decoder.Take()) ++keys;
+    }
+    decoder.TimedOut();
+  }
+  benchmark::DoNotOptimize(keys);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
+void DecodeTypedText(benchmark::State& state) {
+  static const std::string input = DecoderInput("", 'x');
+  Decode(state, input);
+}
+void DecodePaste(benchmark::State& state) {
+  static const std::string input = DecoderInput("\x1b[200~", 'x');
+  Decode(state, input);
+}
+void DecodeEndlessSequence(benchmark::State& state) {
+  static const std::string input = DecoderInput("\x1b[", '1');
+  Decode(state, input);
+}
+
 BENCHMARK(SessionWithRender)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(SessionWithoutRender)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(FullFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(DecodeTypedText)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(DecodePaste)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(DecodeEndlessSequence)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps the medians for the table and shows the usual report on standard error.
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -113,5 +153,14 @@ int main(int argc, char** argv) {
             "", true});
   PrintRow({"CPU per key without the render step / with it", Format("%.2f us/key", perKeyCore / 1000),
             Format("%.2f us/key with render", perKey / 1000), perKeyCore / perKey, "", true});
+  // Per byte of the 1 MiB inputs; an endless sequence must cost no more than text.
+  const double mebibyte = 1 << 20;
+  const double typed = collector.cpuNs["DecodeTypedText"] / mebibyte;
+  const double pasted = collector.cpuNs["DecodePaste"] / mebibyte;
+  const double endless = collector.cpuNs["DecodeEndlessSequence"] / mebibyte;
+  PrintRow({"key decoder CPU per byte, 1 MiB endless escape sequence / typed text", Format("%.2f ns/B", endless),
+            Format("%.2f ns/B typed text", typed), endless / typed, "<= 1.0", endless <= typed});
+  PrintRow({"key decoder CPU per byte, 1 MiB bracketed paste / typed text", Format("%.2f ns/B", pasted),
+            Format("%.2f ns/B typed text", typed), pasted / typed, "", true});
   return 0;
 }

@@ -2,7 +2,9 @@
 // input is a CHVOX.CFG as found at start, then the keys pressed:
 //   byte 0   the file: 0 none, 1 short (a length word, that many bytes),
 //            2 the 343 bytes, 3 the 343 bytes and a length byte of extra ones;
-//   then     one key a byte (kKeys below; any other byte is its own code).
+//   then     one key a byte (kKeys below; any other byte is its own code),
+//            or a paste: its length byte and text, without the control
+//            bytes the key decoder drops from a paste.
 // When the keys run out the device answers Escape, which must end every screen
 // and the menu. Whatever was pressed, the run ends normally, the file holds the
 // settings as 343 bytes with every text within its field, and nothing else is
@@ -29,12 +31,14 @@ namespace {
 using namespace chvox;
 
 // Bytes 0 to 14 press the keys the screens act on; 15 presses the next byte as
-// a code of its own, and after a 0 the byte after that as the scan code.
+// a code of its own, and after a 0 the byte after that as the scan code; 16
+// pastes text.
 constexpr std::array kKeys{
     keys::kUp,     keys::kDown,      keys::kLeft, keys::kRight, keys::kAltD, keys::kAltN, keys::kAltM, keys::kEnter,
     keys::kEscape, keys::kBackspace, keys::kTab,  Key{'1', 0},  Key{'2', 0}, Key{'3', 0}, Key{'4', 0},
 };
 constexpr uint8_t kRawKey = kKeys.size();
+constexpr uint8_t kPaste = kRawKey + 1;
 
 enum class FileShape : uint8_t { None, Short, Whole, Longer };
 
@@ -59,6 +63,12 @@ void PressKeys(fuzz::ByteReader& input, ScriptedDevice& device) {
     } else if (b == kRawKey) {
       const uint8_t code = input.Byte();
       device.Press(Key{code, code == 0 ? input.Byte() : uint8_t{0}});
+    } else if (b == kPaste) {
+      std::string text;
+      for (const uint8_t c : input.Bytes(input.Byte())) {
+        if (c >= 0x20 && c != 0x7F) text += static_cast<char>(c);
+      }
+      device.Paste(text);
     } else {
       device.Press(Key{b, 0});
     }

@@ -80,7 +80,11 @@ write("console", "cells_round_trip",
       text(b"over the snapshot") + bytes([SNAPSHOT]))
 
 # program: a file shape byte and the file, then one key a byte.
-UP, DOWN, LEFT, RIGHT, ALT_D, ALT_N, ALT_M, ENTER, ESCAPE, BACKSPACE, TAB, M1, M2, M3, M4, RAW = range(16)
+UP, DOWN, LEFT, RIGHT, ALT_D, ALT_N, ALT_M, ENTER, ESCAPE, BACKSPACE, TAB, M1, M2, M3, M4, RAW, PASTE = range(17)
+
+
+def paste(text):
+    return bytes([PASTE, len(text)]) + text
 NO_FILE, SHORT, WHOLE, LONGER = range(4)
 
 
@@ -100,6 +104,10 @@ write("program", "every_screen", keys(WHOLE, record(FIRST_RUN), GENERAL, STRINGS
 write("program", "damaged_file_every_screen",
       keys(WHOLE, damaged(), TEXT_COLOURS, BACK_COLOURS, GENERAL, STRINGS, ESCAPE))
 # Alt-N and Alt-M pick screens 1 and 2 by their scan codes; a scan code of 27 ends the menu.
+write("program", "pastes_everywhere",
+      keys(WHOLE, record(FIRST_RUN), paste(b"1y3"), M1, paste(b"yes"), DOWN, DOWN, paste(b"12"), DOWN, DOWN,
+           paste(b"D:\\NEWS\\" * 12), ENTER, paste(b"#"), ESCAPE, M3, paste(b"\x1b"), RIGHT, ESCAPE, M2,
+           paste(b"x" * 200), ESCAPE, ESCAPE))
 write("program", "longer_file_extended_keys",
       keys(LONGER, record(RECOVERY), 40, b"z" * 40, ALT_N, TAB, RAW, 3, RAW, 0, 59, ESCAPE, ALT_M, RAW, 0, 27,
            ESCAPE, RAW, 0, 27))
