@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# check_deb.sh CPACK BUILD_DIR SCRATCH_DIR MANUAL_PAGE
-# Builds the .deb with cpack, unpacks it and checks its files and control fields.
+# check_deb.sh SOURCE_DIR SCRATCH_DIR [CMAKE_ARGUMENT...]
+# Builds the .deb twice from SOURCE_DIR, as a distributor would (Release, no
+# tests, no SOURCE_DATE_EPOCH), in two scratch trees; checks that the two are
+# byte-identical, that lintian and hardening-check find nothing, and what the
+# package holds. The CMake arguments pick the compiler and generator.
 set -euo pipefail
-cpack=$1 build=$2 scratch=$3 manual=$4
+source=$1 scratch=$2
+shift 2
+cmake_arguments=("$@")
 
 failures=0
 fail() {
@@ -10,28 +15,79 @@ fail() {
   failures=$((failures + 1))
 }
 
+# build_deb DIR: configure, build and pack in DIR; the .deb lands in DIR/out.
+build_deb() {
+  local dir=$1
+  mkdir -p "$dir"
+  if ! {
+    cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=OFF "${cmake_arguments[@]}" &&
+      cmake --build "$dir" -j4 &&
+      (cd "$dir" && cpack -G DEB -B "$dir/out")
+  } >"$dir.log" 2>&1; then
+    cat "$dir.log" >&2
+    echo "FAIL: building the .deb in $dir" >&2
+    return 1
+  fi
+}
+
 rm -rf "$scratch"
 mkdir -p "$scratch"
-if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log" >&2
-  echo "FAIL: cpack -G DEB" >&2
-  exit 1
-fi
+unset SOURCE_DATE_EPOCH
+# The second build under another umask: the builder's umask must not reach
+# the package.
+build_deb "$scratch/a" &
+first=$!
+(umask 0002 && build_deb "$scratch/b") &
+second=$!
+status=0
+wait "$first" || status=1
+wait "$second" || status=1
+((status == 0)) || exit 1
+
 shopt -s nullglob
-debs=("$scratch"/out/*.deb)
+debs=("$scratch"/a/out/*.deb)
 if ((${#debs[@]} != 1)); then
-  echo "FAIL: expected one .deb in $scratch/out, found ${#debs[@]}" >&2
+  echo "FAIL: expected one .deb in $scratch/a/out, found ${#debs[@]}" >&2
   exit 1
 fi
 deb=${debs[0]}
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
+# Reproducible: the second build gives the same bytes.
+other=$scratch/b/out/$(basename "$deb")
+if [[ ! -f $other ]]; then
+  fail "the second build made no $(basename "$other")"
+elif ! cmp -s "$deb" "$other"; then
+  fail "two builds of the same commit differ: $deb $other"
+  diff <(dpkg-deb -I "$deb"; dpkg-deb -c "$deb") <(dpkg-deb -I "$other"; dpkg-deb -c "$other") >&2 || true
+  dpkg-deb -x "$other" "$scratch/root-b"
+  diff -r "$root" "$scratch/root-b" >&2 || true
+fi
+
+# Every file carries the time of the last commit.
+if commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
+  stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -t -v --full-time | awk '{ print $4 " " $5 }' | sort -u)
+  expected=$(date -u -d "@$commit_time" '+%F %T')
+  [[ $stamps == "$expected" ]] || fail "file times in the package are not the last commit's ($expected): $stamps"
+fi
+
+# Debian's own checks. Every tag fails the test, info and pedantic ones too,
+# unless it is allowed here with the reason.
+allowed_tags=()
+lintian_log=$scratch/lintian.log
+if ! lintian --fail-on none --display-info --pedantic "$deb" >"$lintian_log" 2>&1; then
+  fail "lintian did not run: $(cat "$lintian_log")"
+fi
+while read -r severity _ tag _; do
+  [[ $severity =~ ^[EWIPX]:$ ]] || continue
+  [[ " ${allowed_tags[*]} " == *" $tag "* ]] || fail "lintian: $(grep -m1 -F " $tag" "$lintian_log")"
+done <"$lintian_log"
+
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == chvoxcfg ]] || fail "Package is '$(field Package)'"
 [[ $(field Section) == utils ]] || fail "Section is '$(field Section)'"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
-[[ -n $(field Description) ]] || fail "no Description"
 
 # The names in Depends, without versions or alternatives.
 depends=$(field Depends)
@@ -40,28 +96,55 @@ for library in libc6 libstdc++6 libtinfo6; do
   [[ $names == *" $library "* ]] || fail "Depends '$depends' does not name $library"
 done
 
-binary=$root/usr/bin/chvoxcfg
-if [[ -f $binary && -x $binary ]]; then
-  # Off a terminal the program refuses to start with status 1: this proves the
-  # packaged binary loads and runs, its libraries found.
-  status=0
-  "$binary" </dev/null >/dev/null 2>"$scratch/stderr" || status=$?
+doc=$root/usr/share/doc/chvoxcfg
+version=$(gzip -dc "$doc/changelog.gz" | sed -nE '1s/^chvoxcfg \(([^)]+)\).*/\1/p')
+[[ $version == "$(field Version)" ]] || fail "the changelog's latest version '$version' is not the package's '$(field Version)'"
+for document in README.md docs/settings-file.md docs/robustness.md; do
+  cmp -s "$doc/$(basename "$document")" "$source/$document" || fail "usr/share/doc/chvoxcfg/$(basename "$document") is not $document"
+done
+
+# Every manual page is its source in docs/, compressed.
+pages=("$root"/usr/share/man/man*/*.gz)
+((${#pages[@]} > 0)) || fail "no manual page in usr/share/man"
+for page in "${pages[@]}"; do
+  name=$(basename "$page" .gz)
+  gzip -dc "$page" | cmp -s - "$source/docs/$name" || fail "${page#"$root"/} is not docs/$name"
+done
+
+# What each program must do when it runs off a terminal; a program without
+# such a check fails the test.
+check_chvoxcfg() {
+  local status=0
+  "$1" </dev/null >/dev/null 2>"$scratch/stderr" || status=$?
   ((status == 1)) || fail "usr/bin/chvoxcfg off a terminal exits $status, not 1: $(cat "$scratch/stderr")"
   grep -q 'must be a terminal' "$scratch/stderr" || fail "usr/bin/chvoxcfg says: $(cat "$scratch/stderr")"
-else
-  fail "usr/bin/chvoxcfg is missing or not executable"
-fi
+}
 
-page=$root/usr/share/man/man1/chvoxcfg.1.gz
-if [[ -f $page ]]; then
-  gzip -dc "$page" | cmp -s - "$manual" || fail "usr/share/man/man1/chvoxcfg.1.gz is not docs/chvoxcfg.1"
-else
-  fail "usr/share/man/man1/chvoxcfg.1.gz is missing"
-fi
+# Every program: built as Debian hardens (hardening-check's control-flow
+# check is left out: Debian 12 does not build with -fcf-protection, and its C
+# library's start files lack the marking, so no program here can carry it),
+# documented, and running.
+programs=("$root"/usr/bin/*)
+((${#programs[@]} > 0)) || fail "no program in usr/bin"
+for program in "${programs[@]}"; do
+  name=$(basename "$program")
+  if [[ ! -f $program || ! -x $program ]]; then
+    fail "usr/bin/$name is not an executable file"
+    continue
+  fi
+  hardening-check --nocfprotection --quiet "$program" >"$scratch/hardening.log" 2>&1 ||
+    fail "hardening-check usr/bin/$name: $(cat "$scratch/hardening.log")"
+  [[ -f $root/usr/share/man/man1/$name.1.gz ]] || fail "usr/bin/$name has no manual page"
+  if declare -F "check_$name" >/dev/null; then
+    "check_$name" "$program"
+  else
+    fail "usr/bin/$name has no check in check_deb.sh"
+  fi
+done
 
 # Nothing outside /usr: the package must not touch the rest of the system.
 outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 
 ((failures == 0)) || exit 1
-echo "ok: $(basename "$deb"), Depends: $depends"
+echo "ok: $(basename "$deb") twice, identical; lintian and hardening-check clean; Depends: $depends"
