@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a build (with "test", the test suite; with
-# "bench", the test suite and the benchmarks) needs, and only those that are missing.
+# Installs the Debian packages a build needs, and only those that are missing:
+#   deps.sh          the program
+#   deps.sh package  the program and its .deb (cpack -G DEB)
+#   deps.sh test     the package and the test suite (lint, sanitizers, fuzzers,
+#                    the package's lintian and hardening checks)
+#   deps.sh bench    the test suite and the benchmarks
+# Uses sudo unless run as root.
 set -euo pipefail
+mode=${1:-}
 
 packages=(g++ cmake make pkg-config libncurses-dev)
-if [[ "${1:-}" == test || "${1:-}" == bench ]]; then
-  packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev tmux dpkg-dev file groff-base clang-format clang-tidy)
-fi
-if [[ "${1:-}" == bench ]]; then
-  packages+=(libbenchmark-dev valgrind)
-fi
+case $mode in
+  package | test | bench) packages+=(dpkg-dev file) ;;&
+  test | bench)
+    packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux groff-base clang-format clang-tidy
+      git lintian devscripts)
+    ;;&
+  bench) packages+=(libbenchmark-dev valgrind) ;;
+  '' | package | test) ;;
+  *)
+    echo "usage: deps.sh [package|test|bench]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,8 @@
 # bounded time (first argument, seconds per target, default 20) on a scratch copy
 # of its seed corpus, so the committed seeds stay as they are. Fails on any
 # crash, sanitizer report, failed property, timeout or memory blow-up; the input
-# that did it is kept under build-fuzz/crashes/.
+# that did it is kept under build-fuzz/crashes/. JOBS sets the build's parallel
+# jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-20}
@@ -15,8 +16,8 @@ for corpus in "$root"/tests/fuzz/corpus/*/; do
   targets+=("$(basename "$corpus")")
 done
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHVOX_TESTS=ON >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHVOX_TESTS=ON -DCHVOX_WERROR=ON >/dev/null
+cmake --build "$dir" -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

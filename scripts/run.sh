@@ -2,6 +2,9 @@
 # Builds chvoxcfg and starts it in the current directory.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+what="CHVOX.CFG in $PWD"
+[[ -e CHVOX.CFG ]] || what+=" (a new one, with the defaults)"
+echo "run.sh: building build/chvoxcfg, then starting it on $what" >&2
 bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=OFF >/dev/null
 cmake --build "$root/build" --target chvoxcfg -j"$(nproc)" >/dev/null
