@@ -79,9 +79,10 @@ lintian_log=$scratch/lintian.log
 if ! lintian --fail-on none --display-info --pedantic "$deb" >"$lintian_log" 2>&1; then
   fail "lintian did not run: $(cat "$lintian_log")"
 fi
-while read -r severity _ tag _; do
-  [[ $severity =~ ^[EWIPX]:$ ]] || continue
-  [[ " ${allowed_tags[*]} " == *" $tag "* ]] || fail "lintian: $(grep -m1 -F " $tag" "$lintian_log")"
+tagged='^[EWIPX]: [^ ]+: ([^ ]+)'
+while read -r line; do
+  [[ $line =~ $tagged ]] || continue
+  [[ " ${allowed_tags[*]} " == *" ${BASH_REMATCH[1]} "* ]] || fail "lintian: $line"
 done <"$lintian_log"
 
 field() { dpkg-deb -f "$deb" "$1"; }
