@@ -2,9 +2,10 @@
 # Builds chvoxcfg and starts it in the current directory.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-what="CHVOX.CFG in $PWD"
-[[ -e CHVOX.CFG ]] || what+=" (a new one, with the defaults)"
-echo "run.sh: building build/chvoxcfg, then starting it on $what" >&2
+# One line before the screen opens: what is built, and which file is edited.
+new=
+[[ -e CHVOX.CFG ]] || new="a new "
+echo "run.sh: building build/chvoxcfg, then starting it on ${new}$PWD/CHVOX.CFG" >&2
 bash "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=OFF >/dev/null
 cmake --build "$root/build" --target chvoxcfg -j"$(nproc)" >/dev/null
