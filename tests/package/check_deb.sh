@@ -73,16 +73,21 @@ if commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
 fi
 
 # Debian's own checks. Every tag fails the test, info and pedantic ones too,
-# unless it is allowed here with the reason.
-allowed_tags=()
+# unless it is allowed here: the tag and as much of what lintian says after it
+# as pins the case down, with the reason in a comment.
+allowed=()
 lintian_log=$scratch/lintian.log
 if ! lintian --fail-on none --display-info --pedantic "$deb" >"$lintian_log" 2>&1; then
   fail "lintian did not run: $(cat "$lintian_log")"
 fi
-tagged='^[EWIPX]: [^ ]+: ([^ ]+)'
+tagged='^[EWIPX]: [^ ]+: (.*)$'
 while read -r line; do
   [[ $line =~ $tagged ]] || continue
-  [[ " ${allowed_tags[*]} " == *" ${BASH_REMATCH[1]} "* ]] || fail "lintian: $line"
+  report=${BASH_REMATCH[1]} known=
+  for entry in "${allowed[@]}"; do
+    [[ $report == "$entry"* ]] && known=yes
+  done
+  [[ -n $known ]] || fail "lintian: $line"
 done <"$lintian_log"
 
 field() { dpkg-deb -f "$deb" "$1"; }
