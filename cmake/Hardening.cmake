@@ -6,8 +6,8 @@
 
 add_compile_options(-fstack-protector-strong)
 
-# Fortified calls need the optimiser, and the sanitizers do not see through
-# them (a checked memcpy escapes the address sanitizer's interceptor). A
+# Fortified calls need the optimiser, and do not mix with the sanitizers (the
+# checked variants can bypass the address sanitizer's interceptors). A
 # distributor's own -D_FORTIFY_SOURCE in CXXFLAGS stays as it is.
 if(NOT CHVOX_SANITIZE AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
