@@ -13,7 +13,7 @@ packages=(g++ cmake make pkg-config libncurses-dev)
 case $mode in
   package | test | bench) packages+=(dpkg-dev file) ;;&
   test | bench)
-    packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux groff-base clang-format clang-tidy
+    packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
       git lintian devscripts)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;

@@ -1,17 +1,17 @@
 // chvoxcfg: the configuration editor for CHVOX.CFG in the current directory.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "app/program.h"
 #include "console/program_exit.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
 #include "settings/file_system.h"
 
 int main() {
   using namespace chvox;
-  signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG (101) instead of killing the program
+  ResetInheritedSignals();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("chvoxcfg: standard input and output must be a terminal\n", stderr);
     return 1;
@@ -32,9 +32,9 @@ int main() {
     } catch (const ProgramExit& exit) {
       result = exit;
     }
-  }  // the terminal is restored here, before anything is printed
-  std::fputs(result.standardOutput.c_str(), stdout);
+    // Restored first; the closing lines go to the normal screen.
+    terminal->Close(result.standardOutput);
+  }
   std::fputs(result.standardError.c_str(), stderr);
-  std::fflush(stdout);
   return result.status;
 }

@@ -42,6 +42,8 @@ class Renderer {
   // The frame's rows above its cursor as plain coloured text for the normal
   // screen (the farewell), each line ending in the terminal's own colours.
   std::string Epilogue(const Frame& frame) const;
+  // The window is below the minimum: a notice shows in place of the frames.
+  bool TooSmall() const { return caps_.columns < kMinimumColumns || caps_.rows < kMinimumRows; }
 
  private:
   struct Glyph {
@@ -74,7 +76,6 @@ class Renderer {
     bool lineDrawing = false;
   };
 
-  bool TooSmall() const { return caps_.columns < kMinimumColumns || caps_.rows < kMinimumRows; }
   int VisibleRows() const;
   Cell Look(Cell cell) const;
   Pen PenFor(Cell cell) const;

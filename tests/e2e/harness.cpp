@@ -37,17 +37,19 @@ int MillisecondsLeft(Clock::time_point deadline) {
 // variables replaced and the size variables removed (they would override the
 // real window size).
 std::vector<std::string> ChildEnvironment(const LaunchOptions& options) {
-  static constexpr std::array kReplaced{"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS="};
+  std::vector<std::string> replaced{"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS="};
+  for (const std::string& entry : options.environment) replaced.push_back(entry.substr(0, entry.find('=') + 1));
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text{*entry};
-    const bool replaced = std::any_of(kReplaced.begin(), kReplaced.end(),
-                                      [&](std::string_view prefix) { return text.starts_with(prefix); });
-    if (!replaced) env.emplace_back(text);
+    const bool isReplaced = std::any_of(replaced.begin(), replaced.end(),
+                                        [&](std::string_view prefix) { return text.starts_with(prefix); });
+    if (!isReplaced) env.emplace_back(text);
   }
   env.push_back("TERM=" + options.term);
   env.push_back("LANG=" + options.locale);
   env.push_back("LC_ALL=" + options.locale);
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
   return env;
 }
 
@@ -215,7 +217,9 @@ Session::Session(const LaunchOptions& options) : screen_(options.rows, options.c
   for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
   const std::string directory = options.directory.string();
-  std::array<char*, 2> argv{const_cast<char*>(options.program.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(options.program.c_str())};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -267,6 +271,7 @@ void Session::Reap(bool block) {
   const pid_t done = waitpid(pid_, &raw, block ? 0 : WNOHANG);
   if (done != pid_) return;
   status_ = WIFSIGNALED(raw) ? ExitStatus{-1, WTERMSIG(raw)} : ExitStatus{WEXITSTATUS(raw), 0};
+  coreDumped_ = WIFSIGNALED(raw) && WCOREDUMP(raw);
 }
 
 void Session::PollOnce(int timeoutMs) {
@@ -391,6 +396,15 @@ void Session::Resize(int rows, int columns) {
 
 void Session::Signal(int signal) {
   if (!status_ && kill(pid_, signal) != 0) Fail("kill");
+}
+
+void Session::SetOutputFlow(bool on) {
+  const char* name = ptsname(master_);
+  const int slave = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+  if (slave < 0) Fail("open the terminal");
+  const int done = tcflow(slave, on ? TCOON : TCOOFF);
+  close(slave);
+  if (done != 0) Fail("tcflow");
 }
 
 termios Session::Modes() const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/scratch_directory.h"
 
@@ -105,6 +106,8 @@ struct LaunchOptions {
   std::optional<uid_t> user;
   // RLIMIT_FSIZE in bytes, with SIGXFSZ at its default, as a shell's `ulimit -f` sets it.
   std::optional<rlim_t> fileSizeLimit;
+  std::vector<std::string> arguments;    // after the program's name
+  std::vector<std::string> environment;  // NAME=value, in place of ours
 };
 
 struct ExitStatus {
@@ -147,6 +150,10 @@ class Session {
   void SendBytes(std::string_view bytes, std::chrono::milliseconds timeout = kWait);
   void Resize(int rows, int columns);
   void Signal(int signal);
+  // Stops or restarts the terminal's output, as Scroll Lock does (tcflow).
+  void SetOutputFlow(bool on);
+  // The program dumped core as it died.
+  bool CoreDumped() const { return coreDumped_; }
 
   // Everything the program wrote to the terminal.
   const std::string& Output() const { return output_; }
@@ -171,6 +178,7 @@ class Session {
   std::string output_;
   std::string standardError_;
   std::optional<ExitStatus> status_;
+  bool coreDumped_ = false;
 };
 
 using test::ScratchDirectory;

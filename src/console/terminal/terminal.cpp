@@ -22,6 +22,7 @@
 #include "console/key_decoder.h"
 #include "console/program_exit.h"
 #include "console/renderer.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminfo.h"
 
 namespace chvox {
@@ -32,65 +33,107 @@ using Clock = std::chrono::steady_clock;
 // Long enough for the rest of a key's sequence over a slow link, short enough
 // that a lone Escape feels immediate.
 constexpr auto kEscapeWait = std::chrono::milliseconds(75);
+// How long the restore and the closing lines may wait for an output that does
+// not move (stopped, or a reader that stopped reading) before they are dropped.
+constexpr auto kRestoreWait = std::chrono::milliseconds(500);
 
-constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kCrashSignals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
+constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 
-// What the signal handlers need, set before they are installed. The handlers
-// only read it, apart from the two flags.
-struct SignalState {
-  int inputFd = -1;
-  int outputFd = -1;
-  termios saved{};
-  std::array<char, 512> restore{};
-  size_t restoreLength = 0;
-  int wakeFd = -1;
-  volatile sig_atomic_t breakRequested = 0;
-  volatile sig_atomic_t resized = 0;
+// Keys the terminal acts on itself, as full-screen programs do; the program never sees them.
+enum class OwnKey : uint8_t { Break, Suspend, Repaint };
+struct OwnKeyEntry {
+  uint8_t code;
+  OwnKey action;
 };
-SignalState signalState;
+constexpr std::array kOwnKeys{
+    OwnKeyEntry{28, OwnKey::Break},    // Ctrl-\, the terminal's quit key: Ctrl-Break
+    OwnKeyEntry{26, OwnKey::Suspend},  // Ctrl-Z
+    OwnKeyEntry{12, OwnKey::Repaint},  // Ctrl-L
+};
 
-void Wake() {
-  const int savedErrno = errno;
-  const char byte = 0;
-  if (write(signalState.wakeFd, &byte, 1) < 0) {
-  }  // a full pipe is awake already
-  errno = savedErrno;
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
 }
 
-void OnBreak(int) {
-  signalState.breakRequested = 1;
-  Wake();
-}
-
-void OnResize(int) {
-  signalState.resized = 1;
-  Wake();
-}
-
-// Only async-signal-safe calls: the terminal back to normal, then the crash
-// goes on as if nothing had caught it.
-void OnCrash(int signal) {
-  if (write(signalState.outputFd, signalState.restore.data(), signalState.restoreLength) < 0) {
-  }
-  tcsetattr(signalState.inputFd, TCSANOW, &signalState.saved);
-  raise(signal);
-}
-
-void WriteAll(int fd, std::string_view bytes) {
+// Writes what the output takes by `deadline`; false when some was left over.
+bool WriteWithin(int fd, std::string_view bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{fd, POLLOUT, 0};
-        poll(&out, 1, -1);
-        continue;
-      }
-      return;  // the terminal is gone; the next read ends the program
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
     }
-    bytes.remove_prefix(static_cast<size_t>(written));
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    pollfd out{fd, POLLOUT, 0};
+    poll(&out, 1, left);
   }
+  return true;
+}
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Where the frames go: a descriptor of the program's own on the terminal, in
+// non-blocking mode, so that a break is seen while the output is blocked.
+// Standard output's descriptor is shared with the shell, which must never find
+// it non-blocking; only where no descriptor of its own can be opened is that
+// one used, non-blocking while the program holds the terminal and put back
+// whenever it lets go (exit, suspend, crash).
+class Output {
+ public:
+  explicit Output(int shared)
+      : own_(open(("/proc/self/fd/" + std::to_string(shared)).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
+        shared_(shared),
+        sharedFlags_(own_.get() >= 0 ? -1 : fcntl(shared, F_GETFL)) {
+    Reclaim();
+  }
+  ~Output() { Lend(); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  int fd() const { return own_.get() >= 0 ? own_.get() : shared_; }
+  // The shared descriptor whose flags must go back to Flags(); -1: none.
+  int FlagsFd() const { return sharedFlags_ >= 0 ? shared_ : -1; }
+  int Flags() const { return sharedFlags_; }
+  void Reclaim() const {
+    if (sharedFlags_ >= 0) fcntl(shared_, F_SETFL, sharedFlags_ | O_NONBLOCK);
+  }
+  void Lend() const {
+    if (sharedFlags_ >= 0) fcntl(shared_, F_SETFL, sharedFlags_);
+  }
+
+ private:
+  UniqueFd own_;
+  int shared_;
+  int sharedFlags_;
+};
+
+termios RawMode(const termios& saved) {
+  termios raw = saved;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
 }
 
 // Whether the locale the environment names for character types (LC_ALL, then
@@ -127,47 +170,167 @@ struct Terminal::Impl {
   Impl(int in, int out, const termios& saved, const TerminalCapabilities& capabilities, std::vector<KeyString> keys)
       : inputFd(in),
         outputFd(out),
+        output(out),
         savedMode(saved),
+        columns(capabilities.columns),
+        rows(capabilities.rows),
         renderer(capabilities),
         decoder(std::move(keys), capabilities.utf8) {}
 
+  // Writes to the terminal; while the output waits, signals are acted on. A
+  // repaint on the way (a resume, a resize) makes the rest of `bytes` moot.
+  void Write(std::string_view bytes);
   void HandleSignals();
+  void DrainWake() const;
   void ReadInput(bool busy);
   // `busy`: the program is in a pause, not reading keys.
   void Wait(std::optional<Clock::time_point> deadline, bool busy = false);
+  // The next key for the program, once the terminal took its own.
+  bool NextKey();
+  bool TakeOwnKey(Key key);
   [[noreturn]] void Break();
+  // Stops as a job by `signal`, then takes the terminal back.
+  void Suspend(int signal);
+  // Raw mode and the program's screen, after a stop until the program is in
+  // the foreground; then a full repaint. 0, or why the terminal cannot be had.
+  int TakeTerminal();
+  // The terminal as it was at start, if the program still owns it.
+  void GiveBack(Clock::time_point deadline);
+  void Repaint();
+  bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
+  void UpdateCrashRestore();
 
   int inputFd;
   int outputFd;
+  Output output;
   termios savedMode;
+  std::string setup;
   std::string restore;
+  int columns;
+  int rows;
   Renderer renderer;
   KeyDecoder decoder;
-  std::array<int, 2> wake{-1, -1};
-  std::array<struct sigaction, kBreakSignals.size() + 1 + kCrashSignals.size()> oldActions{};
+  std::array<UniqueFd, 2> wake;
+  // After the wake pipe: the handlers go before the pipe they write to.
+  std::optional<SignalHandlers> signals;
   Clock::time_point escapeDeadline{};
+  std::optional<Key> next;
   Cells lastCells{};
   uint8_t lastColumn = 1;
   uint8_t lastRow = 1;
   bool presented = false;
+  uint64_t repaints = 0;
+  bool closed = false;
 };
+
+void Terminal::Impl::Write(std::string_view bytes) {
+  const uint64_t generation = repaints;
+  while (!bytes.empty()) {
+    const ssize_t written = write(output.fd(), bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
+    }
+    const bool interrupted = written < 0 && errno == EINTR;
+    if (written < 0 && !interrupted && errno != EAGAIN) return;  // gone; the next read ends the program
+    if (!interrupted) {
+      std::array<pollfd, 2> fds{pollfd{output.fd(), POLLOUT, 0}, pollfd{wake[0].get(), POLLIN, 0}};
+      poll(fds.data(), fds.size(), -1);
+    }
+    HandleSignals();
+    if (repaints != generation) return;
+  }
+}
+
+void Terminal::Impl::DrainWake() const {
+  std::array<char, 64> drain;
+  while (read(wake[0].get(), drain.data(), drain.size()) > 0) {
+  }
+}
 
 void Terminal::Impl::Break() {
   decoder.Clear();
+  next.reset();
   tcflush(inputFd, TCIFLUSH);
   CtrlBreak();
 }
 
 void Terminal::Impl::HandleSignals() {
-  std::array<char, 64> drain;
-  while (read(wake[0], drain.data(), drain.size()) > 0) {
+  DrainWake();
+  const PendingSignals pending = signals->Take();
+  if (pending.breakRequested) Break();
+  if (pending.suspendBy != 0) {
+    Suspend(pending.suspendBy);
+  } else if (pending.continued) {
+    // Stopped by SIGSTOP, which cannot be caught: the shell may have drawn
+    // and changed the modes meanwhile.
+    if (TakeTerminal() != 0) Break();
+  } else if (pending.resized) {
+    Repaint();
   }
-  if (signalState.resized) {
-    signalState.resized = 0;
-    if (const std::optional<winsize> size = WindowSize(outputFd)) renderer.Resize(size->ws_col, size->ws_row);
-    if (presented) WriteAll(outputFd, renderer.Render(Frame{lastCells, lastColumn, lastRow}));
+}
+
+void Terminal::Impl::Suspend(int signal) {
+  for (int stopBy = signal; stopBy != 0;) {
+    const bool ours = Foreground();
+    if (ours) GiveBack(Clock::now() + kRestoreWait);
+    signals->StopBy(stopBy);
+    // Continued. The shell may have changed the modes meanwhile: they are
+    // what the terminal goes back to from now on.
+    termios current{};
+    if (ours && tcgetattr(inputFd, &current) == 0) {
+      savedMode = current;
+      UpdateCrashRestore();
+    }
+    DrainWake();
+    const PendingSignals pending = signals->Take();
+    if (pending.breakRequested) Break();
+    stopBy = pending.suspendBy;
   }
-  if (signalState.breakRequested) Break();
+  // The terminal could only be had by a process the shell has left behind.
+  if (TakeTerminal() != 0) Break();
+}
+
+int Terminal::Impl::TakeTerminal() {
+  {
+    const SignalHandlers::DefaultJobControl stopInTheBackground;
+    const termios raw = RawMode(savedMode);
+    while (tcsetattr(inputFd, TCSANOW, &raw) != 0) {
+      if (errno != EINTR) return errno;
+    }
+  }
+  output.Reclaim();
+  Write(setup);
+  Repaint();
+  return 0;
+}
+
+void Terminal::Impl::GiveBack(Clock::time_point deadline) {
+  if (!Foreground()) return;  // another job's terminal now
+  WriteWithin(output.fd(), restore, deadline);
+  tcsetattr(inputFd, TCSANOW, &savedMode);
+  output.Lend();
+}
+
+// From scratch, at the window's size now: the renderer forgets what it
+// believes the terminal shows.
+void Terminal::Impl::Repaint() {
+  ++repaints;
+  if (const std::optional<winsize> size = WindowSize(outputFd)) {
+    columns = size->ws_col;
+    rows = size->ws_row;
+  }
+  renderer.Resize(columns, rows);
+  if (presented) Write(renderer.Render(Frame{lastCells, lastColumn, lastRow}));
+}
+
+void Terminal::Impl::UpdateCrashRestore() {
+  signals->SetRestore(CrashRestore{.outputFd = output.fd(),
+                                   .modesFd = inputFd,
+                                   .modes = savedMode,
+                                   .bytes = restore,
+                                   .flagsFd = output.FlagsFd(),
+                                   .flags = output.Flags()});
 }
 
 void Terminal::Impl::ReadInput(bool busy) {
@@ -186,22 +349,46 @@ void Terminal::Impl::ReadInput(bool busy) {
 void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline, bool busy) {
   std::optional<Clock::time_point> until = deadline;
   if (decoder.Incomplete()) until = until ? std::min(*until, escapeDeadline) : escapeDeadline;
-  int timeout = -1;
-  if (until) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
-    timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
-  }
-  std::array<pollfd, 2> fds{pollfd{inputFd, POLLIN, 0}, pollfd{wake[0], POLLIN, 0}};
+  const int timeout = until ? MillisecondsLeft(*until) : -1;
+  std::array<pollfd, 2> fds{pollfd{inputFd, POLLIN, 0}, pollfd{wake[0].get(), POLLIN, 0}};
   const int ready = poll(fds.data(), fds.size(), timeout);
   if (ready > 0 && fds[0].revents != 0) ReadInput(busy);
   if (decoder.Incomplete() && Clock::now() >= escapeDeadline) decoder.TimedOut();
   HandleSignals();
 }
 
+bool Terminal::Impl::NextKey() {
+  while (!next) {
+    const std::optional<Key> key = decoder.Take();
+    if (!key) return false;
+    if (!TakeOwnKey(*key)) next = key;
+  }
+  return true;
+}
+
+// Behind the small-window notice the program's screen cannot be seen, so only
+// the terminal's own keys act there.
+bool Terminal::Impl::TakeOwnKey(Key key) {
+  const auto* own = std::find_if(kOwnKeys.begin(), kOwnKeys.end(),
+                                 [&](const OwnKeyEntry& entry) { return key.code == entry.code && key.scan == 0; });
+  if (own == kOwnKeys.end()) return renderer.TooSmall();
+  switch (own->action) {
+    case OwnKey::Break:
+      Break();
+    case OwnKey::Suspend:
+      Suspend(SIGTSTP);
+      break;
+    case OwnKey::Repaint:
+      Repaint();
+      break;
+  }
+  return true;
+}
+
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
   TerminfoEntry entry = ReadTerminfo(outputFd);
-  if (!entry.cursorAddressing) {
-    error = "this terminal (TERM=" + entry.name + ") cannot move its cursor";
+  if (!entry.ansiCursorAddressing) {
+    error = "this terminal (TERM=" + entry.name + ") has no ANSI cursor addressing";
     return nullptr;
   }
   termios saved{};
@@ -231,73 +418,63 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
   capabilities.showCursor = entry.showCursor;
 
   auto impl = std::make_unique<Impl>(inputFd, outputFd, saved, capabilities, std::move(entry.keys));
-  if (pipe2(impl->wake.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+  std::array<int, 2> wake{-1, -1};
+  if (pipe2(wake.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
     error = std::string("cannot set up the terminal: ") + std::strerror(errno);
     return nullptr;
   }
-  impl->restore = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + entry.exitScreen;
-
-  signalState.inputFd = inputFd;
-  signalState.outputFd = outputFd;
-  signalState.saved = saved;
-  signalState.restoreLength = std::min(impl->restore.size(), signalState.restore.size());
-  std::copy_n(impl->restore.begin(), signalState.restoreLength, signalState.restore.begin());
-  signalState.wakeFd = impl->wake[1];
-  signalState.breakRequested = 0;
-  signalState.resized = 0;
-
-  size_t slot = 0;
-  const auto install = [&](int signal, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signal, &action, &impl->oldActions[slot++]);
-  };
-  for (int signal : kBreakSignals) install(signal, OnBreak, SA_RESTART);
-  install(SIGWINCH, OnResize, SA_RESTART);
-  for (int signal : kCrashSignals) install(signal, OnCrash, SA_RESETHAND);
-
-  termios raw = saved;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(inputFd, TCSANOW, &raw);
+  impl->wake[0].Reset(wake[0]);
+  impl->wake[1].Reset(wake[1]);
   // Autowrap off, so that writing the last cell never scrolls the screen.
-  WriteAll(outputFd, entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing);
+  impl->setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
+                std::string(kBracketedPasteOn);
+  impl->restore = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
+                  std::string(kBracketedPasteOff) + entry.exitScreen;
+  impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
+  impl->UpdateCrashRestore();
+  if (const int failure = impl->TakeTerminal(); failure != 0) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(failure);
+    impl->closed = true;  // nothing of it was changed
+    return nullptr;
+  }
   return std::unique_ptr<Terminal>(new Terminal(std::move(impl)));
 }
 
 Terminal::Terminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-Terminal::~Terminal() {
-  WriteAll(impl_->outputFd, impl_->restore);
-  tcsetattr(impl_->inputFd, TCSADRAIN, &impl_->savedMode);
+Terminal::~Terminal() { Close({}); }
+
+void Terminal::Close(std::string_view closingLines) {
+  Impl& impl = *impl_;
+  if (impl.closed) return;
+  impl.closed = true;
+  const Clock::time_point deadline = Clock::now() + kRestoreWait;
+  impl.GiveBack(deadline);
   // The run is over: a Ctrl-Break signal from now on would only kill the
-  // process between the restore and its closing lines. Blocked, it is
-  // discarded at exit.
-  sigset_t breakSignals;
-  sigemptyset(&breakSignals);
-  for (int signal : kBreakSignals) sigaddset(&breakSignals, signal);
-  sigprocmask(SIG_BLOCK, &breakSignals, nullptr);
-  size_t slot = 0;
-  for (int signal : kBreakSignals) sigaction(signal, &impl_->oldActions[slot++], nullptr);
-  sigaction(SIGWINCH, &impl_->oldActions[slot++], nullptr);
-  for (int signal : kCrashSignals) sigaction(signal, &impl_->oldActions[slot++], nullptr);
-  signalState.wakeFd = -1;
-  close(impl_->wake[0]);
-  close(impl_->wake[1]);
+  // process between the restore and its closing lines.
+  impl.signals->HoldBreaks();
+  impl.output.Reclaim();
+  WriteWithin(impl.output.fd(), closingLines, deadline);
+  impl.output.Lend();
+  impl.signals.reset();
 }
 
 bool Terminal::KeyPending() {
   impl_->HandleSignals();
-  if (!impl_->decoder.HasKey()) impl_->Wait(Clock::now());
-  return impl_->decoder.HasKey();
+  if (!impl_->NextKey()) {
+    impl_->Wait(Clock::now());
+    impl_->NextKey();
+  }
+  return impl_->next.has_value();
 }
 
 Key Terminal::ReadKey() {
   for (;;) {
-    if (const std::optional<Key> key = impl_->decoder.Take()) return *key;
+    if (impl_->NextKey()) {
+      const Key key = *impl_->next;
+      impl_->next.reset();
+      return key;
+    }
     impl_->Wait(std::nullopt);
   }
 }
@@ -307,7 +484,7 @@ void Terminal::Present(const Frame& frame) {
   impl_->lastColumn = frame.column;
   impl_->lastRow = frame.row;
   impl_->presented = true;
-  WriteAll(impl_->outputFd, impl_->renderer.Render(frame));
+  impl_->Write(impl_->renderer.Render(frame));
 }
 
 void Terminal::ToneOn(uint16_t) { Bell(); }
@@ -319,7 +496,7 @@ void Terminal::Pause(uint16_t milliseconds) {
   while (Clock::now() < deadline) impl_->Wait(deadline, true);
 }
 
-void Terminal::Bell() { WriteAll(impl_->outputFd, "\a"); }
+void Terminal::Bell() { impl_->Write("\a"); }
 
 Date Terminal::Today() {
   const std::time_t now = std::time(nullptr);

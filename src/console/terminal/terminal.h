@@ -1,9 +1,10 @@
 #pragma once
 // The real terminal: raw keyboard, alternate screen, the console's cells drawn
-// with ANSI sequences, signals turned into Ctrl-Break. Restores the terminal
-// when destroyed.
+// with ANSI sequences, signals turned into Ctrl-Break, suspend and resume as a
+// shell's job. Restores the terminal when closed or destroyed.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/device.h"
@@ -13,9 +14,15 @@ namespace chvox {
 class Terminal final : public Device {
  public:
   // Null, with the reason in `error`, when the terminal cannot show the program
-  // (unknown size, no cursor addressing).
+  // (unknown size, no ANSI cursor addressing). Started in the background, it
+  // waits stopped until the shell brings it to the foreground.
   static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, std::string& error);
-  ~Terminal() override;
+  ~Terminal() override;  // closes it, if not closed
+
+  // Restores the terminal, then writes `closingLines` on the normal screen.
+  // Takes a bounded time however blocked the output is: what cannot be written
+  // by then is dropped.
+  void Close(std::string_view closingLines);
 
   bool KeyPending() override;
   Key ReadKey() override;

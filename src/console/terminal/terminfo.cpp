@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace chvox {
@@ -27,6 +28,31 @@ std::string String(const char* capability) {
   return value;
 }
 
+std::string WithoutPadding(std::string_view bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes.substr(i, 2) == "$<") {
+      const size_t end = bytes.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += bytes[i];
+  }
+  return out;
+}
+
+// Tried at a sample position (row 5, column 10), the entry's cursor
+// addressing gives the ANSI form, with 7-bit or 8-bit CSI.
+bool AddressesTheAnsiWay(const std::string& cup) {
+  if (cup.empty()) return false;
+  const char* moved = tiparm(cup.c_str(), 4, 9);
+  if (moved == nullptr) return false;
+  const std::string bytes = WithoutPadding(moved);
+  return bytes == "\x1b[5;10H" || bytes == "\x9b" "5;10H";
+}
+
 }  // namespace
 
 TerminfoEntry ReadTerminfo(int fd) {
@@ -38,7 +64,7 @@ TerminfoEntry ReadTerminfo(int fd) {
   TerminfoEntry entry;
   entry.name = std::move(name);
   entry.found = true;
-  entry.cursorAddressing = !String("cup").empty();
+  entry.ansiCursorAddressing = AddressesTheAnsiWay(String("cup"));
   const int colours = tigetnum("colors");
   entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
   entry.backColourErase = tigetflag("bce") > 0;

@@ -10,7 +10,9 @@ namespace chvox {
 struct TerminfoEntry {
   std::string name;    // TERM
   bool found = false;  // false: no entry, plain ANSI assumed
-  bool cursorAddressing = true;
+  // Its cursor addressing is ESC [ row ; column H, the form the program sends:
+  // a terminal that moves its cursor so takes the other ANSI sequences too.
+  bool ansiCursorAddressing = true;
   int colours = 8;
   bool backColourErase = false;
   bool autoMargin = true;

@@ -1,0 +1,70 @@
+// Terminals whose cursor addressing is not the ANSI form the program sends are
+// refused as a dumb one is, before anything is drawn or created; the ANSI
+// ones without colours are driven.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e_support.h"
+
+namespace chvox::e2e {
+namespace {
+
+struct OldTerminal {
+  const char* name;
+  std::string term;
+};
+
+void PrintTo(const OldTerminal& c, std::ostream* out) { *out << c.name; }
+
+// Whether terminfo knows `term` (vt52 is in ncurses-base, the others in ncurses-term).
+bool Known(const std::string& term) { return std::system(("infocmp " + term + " >/dev/null 2>&1").c_str()) == 0; }
+
+class NonAnsiTerminal : public ::testing::TestWithParam<OldTerminal> {};
+
+TEST_P(NonAnsiTerminal, IsRefusedAsADumbOneIs) {
+  const std::string& term = GetParam().term;
+  if (!Known(term)) GTEST_SKIP() << "terminfo has no " << term << "; apt-get install ncurses-term";
+  const auto refusal = [](const std::string& type) {
+    ScratchDirectory dir;
+    LaunchOptions options = Options(dir);
+    options.term = type;
+    Session session(options);
+    EXPECT_TRUE(ExitsWith(session, 1)) << type;
+    EXPECT_EQ(session.screen().All(), "") << type << " was drawn on";
+    EXPECT_EQ(session.Output(), "") << type << " was sent bytes";
+    EXPECT_FALSE(std::filesystem::exists(dir / kSettingsFile)) << type;
+    EXPECT_TRUE(TerminalRestored(session));
+    return session.StandardError();
+  };
+  const std::string message = refusal(term);
+  EXPECT_EQ(message, "chvoxcfg: this terminal (TERM=" + term + ") has no ANSI cursor addressing\n");
+  std::string dumb = refusal("dumb");
+  dumb.replace(dumb.find("dumb"), 4, term);
+  EXPECT_EQ(message, dumb) << "not the message a dumb terminal gets";
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, NonAnsiTerminal,
+                         ::testing::Values(OldTerminal{"Vt52", "vt52"}, OldTerminal{"Adm3a", "adm3a"},
+                                           OldTerminal{"Wy50", "wy50"}, OldTerminal{"Hp", "hp"}),
+                         ByName{});
+
+class AnsiTerminalWithoutColours : public ::testing::TestWithParam<OldTerminal> {};
+
+TEST_P(AnsiTerminalWithoutColours, IsDriven) {
+  ScratchDirectory dir;
+  LaunchOptions options = Options(dir);
+  options.term = GetParam().term;
+  Session session(options);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All() << session.StandardError();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+  EXPECT_TRUE(TerminalRestored(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, AnsiTerminalWithoutColours,
+                         ::testing::Values(OldTerminal{"Vt100", "vt100"}, OldTerminal{"Vt220", "vt220"}), ByName{});
+
+}  // namespace
+}  // namespace chvox::e2e
