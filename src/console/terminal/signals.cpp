@@ -184,6 +184,8 @@ PendingSignals SignalHandlers::Take() {
   };
 }
 
+void SignalHandlers::ForgetContinue() { state.continued = 0; }
+
 void SignalHandlers::SetRestore(const CrashRestore& restore) {
   // Held back while it changes, so that no handler sees half of it.
   const sigset_t handled = AllHandled();

@@ -59,6 +59,8 @@ class SignalHandlers {
 
   // Reads and clears what the handlers recorded.
   PendingSignals Take();
+  // The continue seen so far is taken care of.
+  void ForgetContinue();
   void SetRestore(const CrashRestore& restore);
   // From now on a Ctrl-Break signal is held back (and discarded at exit).
   void HoldBreaks();

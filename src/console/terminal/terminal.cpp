@@ -263,7 +263,10 @@ void Terminal::Impl::HandleSignals() {
     Suspend(pending.suspendBy);
   } else if (pending.continued) {
     // Stopped by SIGSTOP, which cannot be caught: the shell may have drawn
-    // and changed the modes meanwhile.
+    // and changed the modes meanwhile. Leaving the program's screen first puts
+    // the terminal's saved cursor back where the program found it, for the
+    // exit to return to.
+    Write(restore);
     if (TakeTerminal() != 0) Break();
   } else if (pending.resized) {
     Repaint();
@@ -299,6 +302,8 @@ int Terminal::Impl::TakeTerminal() {
       if (errno != EINTR) return errno;
     }
   }
+  // A stop on the way ended in the continue this takes care of.
+  signals->ForgetContinue();
   output.Reclaim();
   Write(setup);
   Repaint();

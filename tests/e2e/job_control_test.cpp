@@ -1,0 +1,233 @@
+// The program as a job of an interactive shell with job control (bash in the
+// pseudo-terminal): suspended by Ctrl-Z or a signal from outside, it gives the
+// shell the terminal as it was; brought back with fg, it repaints the same
+// picture and the edit goes on. Started or continued in the background, it
+// waits stopped and draws nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e_support.h"
+#include "picture.h"
+
+namespace chvox::e2e {
+namespace {
+
+LaunchOptions ShellOptions(const ScratchDirectory& dir) {
+  LaunchOptions options = Options(dir);
+  // The shell's prompt goes to standard error: there, the terminal. Without
+  // line editing it reads in the terminal's line mode, so its prompt shows the
+  // modes the program handed back.
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "exec /bin/bash --norc --noprofile --noediting -i 2>&1"};
+  options.environment = {"PS1=$ ", "HISTFILE=", "PROMPT_COMMAND="};
+  return options;
+}
+
+bool PromptShown(const Screen& screen) {
+  return !screen.AltScreen() && screen.Row(screen.CursorRow()) == "$" && screen.CursorColumn() == 3;
+}
+
+void RunCommand(Session& shell, std::string_view command) { shell.SendBytes(std::string(command) + "\r"); }
+
+// The shell's child: the program.
+pid_t Child(const Session& shell) {
+  const std::string path = "/proc/" + std::to_string(shell.Pid()) + "/task/" + std::to_string(shell.Pid()) + "/children";
+  std::ifstream children(path);
+  pid_t pid = -1;
+  children >> pid;
+  return pid;
+}
+
+// The state letter (T: stopped) and the CPU time used, from /proc.
+struct ProcessState {
+  char state = '?';
+  long ticks = -1;
+};
+ProcessState StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return {};
+  std::istringstream fields(text.substr(end + 2));
+  ProcessState result;
+  fields >> result.state;
+  std::string skip;
+  for (int field = 4; field <= 13; ++field) fields >> skip;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  result.ticks = user + system;
+  return result;
+}
+
+// The last bracketed-paste request the program sent: 'h' on, 'l' off, 0 none.
+char BracketedPaste(const std::string& output) {
+  const size_t at = output.rfind("\x1b[?2004");
+  return at == std::string::npos ? '\0' : output[at + 7];
+}
+
+::testing::AssertionResult HandedBack(const Session& shell) {
+  const Screen& screen = shell.screen();
+  if (screen.AltScreen()) return ::testing::AssertionFailure() << "the alternate screen is still on";
+  if (!screen.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is hidden";
+  const termios modes = shell.Modes();
+  for (const auto& [flag, name] : {std::pair{ICANON, "ICANON"}, std::pair{ECHO, "ECHO"}, std::pair{ISIG, "ISIG"}}) {
+    if ((modes.c_lflag & flag) == 0) return ::testing::AssertionFailure() << name << " is off";
+  }
+  if ((modes.c_iflag & ICRNL) == 0) return ::testing::AssertionFailure() << "ICRNL is off";
+  if ((modes.c_oflag & OPOST) == 0) return ::testing::AssertionFailure() << "OPOST is off";
+  if (BracketedPaste(shell.Output()) != 'l') return ::testing::AssertionFailure() << "bracketed paste left on";
+  return ::testing::AssertionSuccess();
+}
+
+// Starts the program from the shell and opens the string screen mid-edit.
+void StartAndEdit(Session& shell) {
+  ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All() << shell.StandardError();
+  RunCommand(shell, CHVOX_BINARY);
+  ASSERT_TRUE(WaitForMenu(shell)) << shell.screen().All();
+  ASSERT_TRUE(OpenScreen(shell, kScreens[1])) << shell.screen().All();
+  shell.Type(U"C:\\NEWS");
+  ASSERT_TRUE(shell.WaitForText(1, 4, "/***/C:\\NEWS")) << shell.screen().All();
+}
+
+// Back in the foreground: the same picture, and the edit goes on to a save.
+// `stoppedByItself`: the program left its screen before it stopped, so the
+// shell's lines are on the normal screen (not so after SIGSTOP).
+void ForegroundAndFinish(Session& shell, const Picture& before, const ScratchDirectory& dir,
+                         bool stoppedByItself = true) {
+  RunCommand(shell, "fg");
+  EXPECT_TRUE(shell.WaitUntil([&](const Screen& s) { return s.AltScreen() && TakePicture(s) == before; }))
+      << shell.screen().All();
+  EXPECT_EQ(BracketedPaste(shell.Output()), 'h');
+  shell.Type(U"\\BULL");
+  ASSERT_TRUE(shell.WaitForText(1, 4, "/***/C:\\NEWS\\BULL")) << shell.screen().All();
+  shell.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(shell)) << shell.screen().All();
+  shell.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
+  // The farewell below the shell's lines, where the program was brought back.
+  const std::string all = shell.screen().All();
+  ASSERT_NE(all.find(" Bye for now..."), std::string::npos) << all;
+  if (stoppedByItself) {
+    EXPECT_GT(all.find(" Bye for now..."), all.rfind("$ fg")) << all;
+  }
+  RunCommand(shell, "echo status=$?");
+  EXPECT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("status=0") != std::string::npos; }))
+      << shell.screen().All();
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile),
+                        Record().Text(field::kSeparator, field::kMessageCapacity, "/***/C:\\NEWS\\BULL").bytes()));
+  RunCommand(shell, "exit");
+  EXPECT_TRUE(ExitsWith(shell, 0));
+}
+
+struct StopCase {
+  const char* name;
+  int signal;                // 0: Ctrl-Z typed
+  bool restoredBeforeStop;   // false: SIGSTOP, which no program can catch
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class Suspend : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(Suspend, HandsTheShellItsTerminalAndFgRepaintsTheSession) {
+  const StopCase& param = GetParam();
+  ScratchDirectory dir;
+  Session shell(ShellOptions(dir));
+  ASSERT_NO_FATAL_FAILURE(StartAndEdit(shell));
+  const Picture before = TakePicture(shell.screen());
+  const pid_t program = Child(shell);
+  ASSERT_GT(program, 0);
+  if (param.signal == 0) {
+    shell.SendBytes("\x1a");
+  } else {
+    ASSERT_EQ(kill(program, param.signal), 0);
+  }
+  if (param.restoredBeforeStop) {
+    ASSERT_TRUE(shell.WaitUntil([](const Screen& s) {
+      return PromptShown(s) && s.All().find("Stopped") != std::string::npos;
+    })) << shell.screen().All();
+    EXPECT_TRUE(HandedBack(shell));
+  } else {
+    // The shell puts back its own modes; the picture stays.
+    ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("Stopped") != std::string::npos; }))
+        << shell.screen().All();
+  }
+  EXPECT_EQ(StateOf(program).state, 'T');
+  ForegroundAndFinish(shell, before, dir, param.restoredBeforeStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
+                         ::testing::Values(StopCase{"CtrlZ", 0, true}, StopCase{"Tstp", SIGTSTP, true},
+                                           StopCase{"Ttin", SIGTTIN, true}, StopCase{"Ttou", SIGTTOU, true},
+                                           StopCase{"Stop", SIGSTOP, false}),
+                         ByName{});
+
+// Stopped, and not spinning: no CPU time goes by while it waits.
+::testing::AssertionResult WaitsStopped(Session& shell, pid_t program) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (StateOf(program).state != 'T' && std::chrono::steady_clock::now() < deadline) shell.Pump(10ms);
+  const ProcessState first = StateOf(program);
+  shell.WaitUntil([](const Screen&) { return false; }, 300ms);
+  const ProcessState later = StateOf(program);
+  if (first.state != 'T' || later.state != 'T') {
+    return ::testing::AssertionFailure() << "state " << first.state << " then " << later.state;
+  }
+  if (later.ticks != first.ticks) return ::testing::AssertionFailure() << "it used CPU time while stopped";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Background, StartedThereItWaitsStoppedUntilFg) {
+  ScratchDirectory dir;
+  Session shell(ShellOptions(dir));
+  ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
+  RunCommand(shell, CHVOX_BINARY " &");
+  ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("[1] ") != std::string::npos; }))
+      << shell.screen().All();
+  const pid_t program = Child(shell);
+  ASSERT_GT(program, 0);
+  EXPECT_TRUE(WaitsStopped(shell, program));
+  // The shell reports it at its next prompt.
+  RunCommand(shell, "");
+  EXPECT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("Stopped") != std::string::npos; }))
+      << shell.screen().All();
+  EXPECT_EQ(shell.Output().find("\x1b[?1049h"), std::string::npos) << "drew on the shell's terminal";
+  EXPECT_FALSE(std::filesystem::exists(dir / kSettingsFile)) << "ran on in the background";
+  RunCommand(shell, "fg");
+  ASSERT_TRUE(WaitForMenu(shell)) << shell.screen().All();
+  EXPECT_TRUE(ShowsMenu(shell.screen()));
+  shell.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+  RunCommand(shell, "exit");
+  EXPECT_TRUE(ExitsWith(shell, 0));
+}
+
+TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
+  ScratchDirectory dir;
+  Session shell(ShellOptions(dir));
+  ASSERT_NO_FATAL_FAILURE(StartAndEdit(shell));
+  const Picture before = TakePicture(shell.screen());
+  const pid_t program = Child(shell);
+  shell.SendBytes("\x1a");
+  ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
+  const size_t drawnBefore = shell.Output().size();
+  RunCommand(shell, "bg");
+  ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("&\n$") != std::string::npos; }))
+      << shell.screen().All();
+  EXPECT_TRUE(WaitsStopped(shell, program));
+  RunCommand(shell, "");
+  EXPECT_TRUE(shell.WaitUntil([](const Screen& s) {
+    const std::string all = s.All();
+    return all.find("Stopped", all.rfind("$ bg")) != std::string::npos;
+  })) << shell.screen().All();
+  EXPECT_EQ(shell.Output().find("\x1b[?1049h", drawnBefore), std::string::npos) << "drew from the background";
+  EXPECT_TRUE(HandedBack(shell));
+  ForegroundAndFinish(shell, before, dir);
+}
+
+}  // namespace
+}  // namespace chvox::e2e
