@@ -15,13 +15,18 @@
 namespace chvox::e2e {
 namespace {
 
-LaunchOptions ShellOptions(const ScratchDirectory& dir) {
+// dash keeps out of the terminal's modes, so its prompt shows the modes as the
+// program handed them back; bash puts back its own when a job stops, as
+// interactive shells do. Without line editing either reads in the terminal's
+// line mode.
+enum class Shell : uint8_t { Dash, Bash };
+
+LaunchOptions ShellOptions(const ScratchDirectory& dir, Shell shell) {
   LaunchOptions options = Options(dir);
-  // The shell's prompt goes to standard error: there, the terminal. Without
-  // line editing it reads in the terminal's line mode, so its prompt shows the
-  // modes the program handed back.
+  // The shell's prompt goes to standard error: there, the terminal.
   options.program = "/bin/sh";
-  options.arguments = {"-c", "exec /bin/bash --norc --noprofile --noediting -i 2>&1"};
+  options.arguments = {"-c", shell == Shell::Dash ? "exec /bin/dash -i 2>&1"
+                                                  : "exec /bin/bash --norc --noprofile --noediting -i 2>&1"};
   options.environment = {"PS1=$ ", "HISTFILE=", "PROMPT_COMMAND="};
   return options;
 }
@@ -125,8 +130,9 @@ void ForegroundAndFinish(Session& shell, const Picture& before, const ScratchDir
 
 struct StopCase {
   const char* name;
-  int signal;                // 0: Ctrl-Z typed
-  bool restoredBeforeStop;   // false: SIGSTOP, which no program can catch
+  int signal;               // 0: Ctrl-Z typed
+  bool restoredBeforeStop;  // false: SIGSTOP, which no program can catch
+  Shell shell;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
@@ -136,7 +142,7 @@ class Suspend : public ::testing::TestWithParam<StopCase> {};
 TEST_P(Suspend, HandsTheShellItsTerminalAndFgRepaintsTheSession) {
   const StopCase& param = GetParam();
   ScratchDirectory dir;
-  Session shell(ShellOptions(dir));
+  Session shell(ShellOptions(dir, param.shell));
   ASSERT_NO_FATAL_FAILURE(StartAndEdit(shell));
   const Picture before = TakePicture(shell.screen());
   const pid_t program = Child(shell);
@@ -161,9 +167,13 @@ TEST_P(Suspend, HandsTheShellItsTerminalAndFgRepaintsTheSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
-                         ::testing::Values(StopCase{"CtrlZ", 0, true}, StopCase{"Tstp", SIGTSTP, true},
-                                           StopCase{"Ttin", SIGTTIN, true}, StopCase{"Ttou", SIGTTOU, true},
-                                           StopCase{"Stop", SIGSTOP, false}),
+                         ::testing::Values(StopCase{"CtrlZ", 0, true, Shell::Dash},
+                                           StopCase{"CtrlZUnderBash", 0, true, Shell::Bash},
+                                           StopCase{"Tstp", SIGTSTP, true, Shell::Dash},
+                                           StopCase{"Ttin", SIGTTIN, true, Shell::Dash},
+                                           StopCase{"Ttou", SIGTTOU, true, Shell::Dash},
+                                           // Only bash puts the modes back after a stop nobody could catch.
+                                           StopCase{"Stop", SIGSTOP, false, Shell::Bash}),
                          ByName{});
 
 // Stopped, and not spinning: no CPU time goes by while it waits.
@@ -182,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
 
 TEST(Background, StartedThereItWaitsStoppedUntilFg) {
   ScratchDirectory dir;
-  Session shell(ShellOptions(dir));
+  Session shell(ShellOptions(dir, Shell::Bash));
   ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
   RunCommand(shell, CHVOX_BINARY " &");
   ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("[1] ") != std::string::npos; }))
@@ -208,7 +218,7 @@ TEST(Background, StartedThereItWaitsStoppedUntilFg) {
 
 TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
   ScratchDirectory dir;
-  Session shell(ShellOptions(dir));
+  Session shell(ShellOptions(dir, Shell::Bash));
   ASSERT_NO_FATAL_FAILURE(StartAndEdit(shell));
   const Picture before = TakePicture(shell.screen());
   const pid_t program = Child(shell);
