@@ -20,12 +20,12 @@ void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
 
 // man 7 signal, the Standard signals table, and two of the real-time signals.
 const std::array kFatal{
-    FatalCase{"Quit", SIGQUIT, true},    FatalCase{"Ill", SIGILL, true},         FatalCase{"Trap", SIGTRAP, true},
-    FatalCase{"Abrt", SIGABRT, true},    FatalCase{"Bus", SIGBUS, true},         FatalCase{"Fpe", SIGFPE, true},
-    FatalCase{"Segv", SIGSEGV, true},    FatalCase{"Sys", SIGSYS, true},         FatalCase{"Xcpu", SIGXCPU, true},
-    FatalCase{"Usr1", SIGUSR1, false},   FatalCase{"Usr2", SIGUSR2, false},      FatalCase{"Alrm", SIGALRM, false},
+    FatalCase{"Quit", SIGQUIT, true},      FatalCase{"Ill", SIGILL, true},        FatalCase{"Trap", SIGTRAP, true},
+    FatalCase{"Abrt", SIGABRT, true},      FatalCase{"Bus", SIGBUS, true},        FatalCase{"Fpe", SIGFPE, true},
+    FatalCase{"Segv", SIGSEGV, true},      FatalCase{"Sys", SIGSYS, true},        FatalCase{"Xcpu", SIGXCPU, true},
+    FatalCase{"Usr1", SIGUSR1, false},     FatalCase{"Usr2", SIGUSR2, false},     FatalCase{"Alrm", SIGALRM, false},
     FatalCase{"Stkflt", SIGSTKFLT, false}, FatalCase{"Vtalrm", SIGVTALRM, false}, FatalCase{"Prof", SIGPROF, false},
-    FatalCase{"Io", SIGIO, false},       FatalCase{"Pwr", SIGPWR, false},        FatalCase{"RtMin", SIGRTMIN, false},
+    FatalCase{"Io", SIGIO, false},         FatalCase{"Pwr", SIGPWR, false},       FatalCase{"RtMin", SIGRTMIN, false},
     FatalCase{"RtMax", SIGRTMAX, false},
 };
 

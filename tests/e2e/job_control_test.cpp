@@ -11,6 +11,7 @@
 
 #include "e2e_support.h"
 #include "picture.h"
+#include "tmux.h"
 
 namespace chvox::e2e {
 namespace {
@@ -25,8 +26,8 @@ LaunchOptions ShellOptions(const ScratchDirectory& dir, Shell shell) {
   LaunchOptions options = Options(dir);
   // The shell's prompt goes to standard error: there, the terminal.
   options.program = "/bin/sh";
-  options.arguments = {"-c", shell == Shell::Dash ? "exec /bin/dash -i 2>&1"
-                                                  : "exec /bin/bash --norc --noprofile --noediting -i 2>&1"};
+  options.arguments = {
+      "-c", shell == Shell::Dash ? "exec /bin/dash -i 2>&1" : "exec /bin/bash --norc --noprofile --noediting -i 2>&1"};
   options.environment = {"PS1=$ ", "HISTFILE=", "PROMPT_COMMAND="};
   return options;
 }
@@ -39,7 +40,8 @@ void RunCommand(Session& shell, std::string_view command) { shell.SendBytes(std:
 
 // The shell's child: the program.
 pid_t Child(const Session& shell) {
-  const std::string path = "/proc/" + std::to_string(shell.Pid()) + "/task/" + std::to_string(shell.Pid()) + "/children";
+  const std::string path =
+      "/proc/" + std::to_string(shell.Pid()) + "/task/" + std::to_string(shell.Pid()) + "/children";
   std::ifstream children(path);
   pid_t pid = -1;
   children >> pid;
@@ -237,6 +239,65 @@ TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
   EXPECT_EQ(shell.Output().find("\x1b[?1049h", drawnBefore), std::string::npos) << "drew from the background";
   EXPECT_TRUE(HandedBack(shell));
   ForegroundAndFinish(shell, before, dir);
+}
+
+// As an operator would try it in tmux, with bash and its line editing: Ctrl-Z
+// halfway through typing a path, fg, and the path typed on.
+TEST(RealTmux, CtrlZAndFgInTheMiddleOfTypingAPath) {
+  if (!Tmux::Installed()) GTEST_SKIP() << "tmux is not installed; apt-get install tmux";
+  ScratchDirectory dir;
+  Tmux tmux(dir);
+  int status = 0;
+  const std::string started = tmux.Run("new-session -d -s e2e -x 80 -y 25 -c " + dir.path().string() +
+                                           " 'env -u LINES -u COLUMNS LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1=\"$ \" HISTFILE= "
+                                           "bash --norc --noprofile -i'",
+                                       &status);
+  ASSERT_EQ(status, 0) << started;
+  const auto shown = [&](const std::string& format) { return tmux.Run("display -p -t e2e '" + format + "'"); };
+  Screen screen(25, 80);
+  ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) { return s.Row(1) == "$"; })) << screen.All();
+  tmux.Run("send-keys -t e2e -l " CHVOX_BINARY);
+  tmux.Run("send-keys -t e2e Enter");
+  ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
+  // General options, down to the path for the generated files.
+  tmux.Run("send-keys -t e2e 1 Down Down Down Down");
+  tmux.Run("send-keys -t e2e -l BULL");
+  ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) {
+    return s.All().find("\nC:\\SBBS\\TEXT\\BULL") != std::string::npos;
+  })) << screen.All();
+  const std::vector<ScreenCell> before = TakePicture(screen).cells;
+
+  tmux.Run("send-keys -t e2e C-z");
+  ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) {
+    const std::string all = s.All();
+    return all.find("Stopped") != std::string::npos && all.ends_with("$\n");
+  })) << screen.All();
+  EXPECT_EQ(shown("#{alternate_on} #{cursor_flag}"), "0 1\n") << "alternate screen, cursor shown";
+
+  tmux.Run("send-keys -t e2e -l fg");
+  tmux.Run("send-keys -t e2e Enter");
+  EXPECT_TRUE(tmux.WaitUntil(screen, [&](const Screen& s) { return TakePicture(s).cells == before; })) << screen.All();
+  EXPECT_EQ(shown("#{alternate_on} #{cursor_flag}"), "1 1\n");
+  tmux.Run("send-keys -t e2e -l ETIN");
+  ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) {
+    return s.All().find("\nC:\\SBBS\\TEXT\\BULLETIN") != std::string::npos;
+  })) << screen.All();
+  tmux.Run("send-keys -t e2e Escape");
+  ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
+  tmux.Run("send-keys -t e2e Escape");
+  ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) {
+    return s.All().find(" Bye for now...") != std::string::npos;
+  })) << screen.All();
+  tmux.Run("send-keys -t e2e -l 'echo $? >status'");
+  tmux.Run("send-keys -t e2e Enter");
+  const auto exitText = [&] {
+    const std::optional<Bytes> bytes = ReadFile(dir / "status");
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("none");
+  };
+  EXPECT_TRUE(tmux.WaitUntil(screen, [&](const Screen&) { return exitText() == "0\n"; })) << exitText();
+  EXPECT_TRUE(
+      SameBytes(ReadFile(dir / kSettingsFile),
+                Record().Text(field::kOutputPath, field::kOutputPathCapacity, "C:\\SBBS\\TEXT\\BULLETIN").bytes()));
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // The main paths under the terminals operators use: each shows the same glyphs
 // and colours and saves the same bytes. Last, once inside a real tmux.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-#include <thread>
 
 #include "e2e_support.h"
+#include "tmux.h"
 
 namespace chvox::e2e {
 namespace {
@@ -115,64 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"Utf8LocaleNotInstalled", "xterm-256color", "xx_XX.UTF-8", kShade, true},
                       TerminalCase{"Latin1Locale", "xterm-256color", "xx_XX.ISO-8859-1", kCheckerboard, true}),
     ByName{});
-
-// A tmux server of our own on a private socket, killed at the end.
-class Tmux {
- public:
-  explicit Tmux(const ScratchDirectory& dir)
-      : socket_("chvox-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter_)),
-        config_(dir / "tmux.conf") {
-    WriteFile(config_, Text("set -g default-terminal tmux-256color\n"
-                            "set -g remain-on-exit on\n"
-                            "set -g status off\n"));
-  }
-  ~Tmux() { Run("kill-server"); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  static bool Installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-  // tmux with our socket and configuration; its output, and its status in `status`.
-  std::string Run(const std::string& arguments, int* status = nullptr) const {
-    const std::string command =
-        "env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " -f " + config_.string() + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (pipe == nullptr) return out;
-    std::array<char, 4096> chunk{};
-    while (const size_t n = fread(chunk.data(), 1, chunk.size(), pipe)) out.append(chunk.data(), n);
-    const int raw = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-  }
-
-  // The pane as a terminal shows it, colours included.
-  void Capture(Screen& screen) const {
-    std::string text = Run("capture-pane -p -e -N -t e2e");
-    std::string feed;
-    for (char c : text) feed += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    if (feed.ends_with("\r\n")) feed.resize(feed.size() - 2);
-    screen.Feed("\x1b[H\x1b[2J\x1b[0m");
-    screen.Feed(feed);
-  }
-
-  // Polls the pane until `condition` holds or the deadline passes.
-  bool WaitUntil(Screen& screen, const std::function<bool(const Screen&)>& condition) const {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    for (;;) {
-      Capture(screen);
-      if (condition(screen)) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-
- private:
-  static Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
-  static inline std::atomic<int> counter_{0};
-  std::string socket_;
-  std::filesystem::path config_;
-};
 
 TEST(RealTmux, ShowsTheMenuAndAColourScreenAndSaves) {
   if (!Tmux::Installed()) GTEST_SKIP() << "tmux is not installed; apt-get install tmux";

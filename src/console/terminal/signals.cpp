@@ -14,19 +14,19 @@ namespace {
 // job-control ones, with what the program does about each. The real-time
 // signals, which also end a process by default, follow as Fatal.
 constexpr std::array kSignalTable{
-    SignalEntry{SIGINT, SignalRole::Break},     SignalEntry{SIGTERM, SignalRole::Break},
-    SignalEntry{SIGHUP, SignalRole::Break},     SignalEntry{SIGWINCH, SignalRole::Resize},
-    SignalEntry{SIGTSTP, SignalRole::Suspend},  SignalEntry{SIGTTIN, SignalRole::Suspend},
-    SignalEntry{SIGTTOU, SignalRole::Suspend},  SignalEntry{SIGCONT, SignalRole::Continue},
-    SignalEntry{SIGPIPE, SignalRole::Ignored},  SignalEntry{SIGXFSZ, SignalRole::Ignored},
-    SignalEntry{SIGQUIT, SignalRole::Fatal},    SignalEntry{SIGILL, SignalRole::Fatal},
-    SignalEntry{SIGTRAP, SignalRole::Fatal},    SignalEntry{SIGABRT, SignalRole::Fatal},
-    SignalEntry{SIGBUS, SignalRole::Fatal},     SignalEntry{SIGFPE, SignalRole::Fatal},
-    SignalEntry{SIGSEGV, SignalRole::Fatal},    SignalEntry{SIGUSR1, SignalRole::Fatal},
-    SignalEntry{SIGUSR2, SignalRole::Fatal},    SignalEntry{SIGALRM, SignalRole::Fatal},
-    SignalEntry{SIGSTKFLT, SignalRole::Fatal},  SignalEntry{SIGXCPU, SignalRole::Fatal},
-    SignalEntry{SIGVTALRM, SignalRole::Fatal},  SignalEntry{SIGPROF, SignalRole::Fatal},
-    SignalEntry{SIGIO, SignalRole::Fatal},      SignalEntry{SIGPWR, SignalRole::Fatal},
+    SignalEntry{SIGINT, SignalRole::Break},    SignalEntry{SIGTERM, SignalRole::Break},
+    SignalEntry{SIGHUP, SignalRole::Break},    SignalEntry{SIGWINCH, SignalRole::Resize},
+    SignalEntry{SIGTSTP, SignalRole::Suspend}, SignalEntry{SIGTTIN, SignalRole::Suspend},
+    SignalEntry{SIGTTOU, SignalRole::Suspend}, SignalEntry{SIGCONT, SignalRole::Continue},
+    SignalEntry{SIGPIPE, SignalRole::Ignored}, SignalEntry{SIGXFSZ, SignalRole::Ignored},
+    SignalEntry{SIGQUIT, SignalRole::Fatal},   SignalEntry{SIGILL, SignalRole::Fatal},
+    SignalEntry{SIGTRAP, SignalRole::Fatal},   SignalEntry{SIGABRT, SignalRole::Fatal},
+    SignalEntry{SIGBUS, SignalRole::Fatal},    SignalEntry{SIGFPE, SignalRole::Fatal},
+    SignalEntry{SIGSEGV, SignalRole::Fatal},   SignalEntry{SIGUSR1, SignalRole::Fatal},
+    SignalEntry{SIGUSR2, SignalRole::Fatal},   SignalEntry{SIGALRM, SignalRole::Fatal},
+    SignalEntry{SIGSTKFLT, SignalRole::Fatal}, SignalEntry{SIGXCPU, SignalRole::Fatal},
+    SignalEntry{SIGVTALRM, SignalRole::Fatal}, SignalEntry{SIGPROF, SignalRole::Fatal},
+    SignalEntry{SIGIO, SignalRole::Fatal},     SignalEntry{SIGPWR, SignalRole::Fatal},
     SignalEntry{SIGSYS, SignalRole::Fatal},
 };
 

@@ -50,7 +50,9 @@ bool AddressesTheAnsiWay(const std::string& cup) {
   const char* moved = tiparm(cup.c_str(), 4, 9);
   if (moved == nullptr) return false;
   const std::string bytes = WithoutPadding(moved);
-  return bytes == "\x1b[5;10H" || bytes == "\x9b" "5;10H";
+  return bytes == "\x1b[5;10H" || bytes ==
+                                      "\x9b"
+                                      "5;10H";
 }
 
 }  // namespace
