@@ -56,6 +56,7 @@ TEST_P(BlockedOutput, BreakEndsTheRunWithinASecond) {
   EXPECT_TRUE(ExitsWith(session, 255, 1s));
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
   EXPECT_LT(took, 1s) << took.count() << " ms";
+  RecordProperty("milliseconds_to_exit", static_cast<int>(took.count()));
   const termios modes = session.Modes();
   EXPECT_NE(modes.c_lflag & ICANON, 0U);
   EXPECT_NE(modes.c_lflag & ECHO, 0U);
