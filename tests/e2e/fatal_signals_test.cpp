@@ -52,7 +52,10 @@ TEST_P(FatalSignal, RestoresTheTerminalThenDiesOfItWithItsDefaultAction) {
   const rlimit cores{RLIM_INFINITY, RLIM_INFINITY};
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &cores), 0);
   ScratchDirectory dir;
-  Session session(Options(dir));
+  LaunchOptions options = Options(dir);
+  // The address sanitizer turns cores off unless told otherwise.
+  options.environment = {"ASAN_OPTIONS=disable_coredump=0"};
+  Session session(options);
   ASSERT_NO_FATAL_FAILURE(ReachAnEdit(session));
   session.Signal(param.number);
   const std::optional<ExitStatus> status = session.WaitExit();
