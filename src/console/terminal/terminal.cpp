@@ -371,11 +371,12 @@ bool Terminal::Impl::NextKey() {
   return true;
 }
 
-// Behind the small-window notice the program's screen cannot be seen, so only
-// the terminal's own keys act there.
+// Typed keys only: a pasted byte is text, never a command. Behind the
+// small-window notice the program's screen cannot be seen, so only the
+// terminal's own keys act there.
 bool Terminal::Impl::TakeOwnKey(Key key) {
   const auto* own = std::find_if(kOwnKeys.begin(), kOwnKeys.end(),
-                                 [&](const OwnKeyEntry& entry) { return key.code == entry.code && key.scan == 0; });
+                                 [&](const OwnKeyEntry& entry) { return key == Key{entry.code}; });
   if (own == kOwnKeys.end()) return renderer.TooSmall();
   switch (own->action) {
     case OwnKey::Break:
