@@ -70,6 +70,28 @@ INSTANTIATE_TEST_SUITE_P(E2e, BlockedOutput,
                                            BreakCase{"Hup", SIGHUP}),
                          ByName{});
 
+// The output stopped before the program took the terminal: the break ends
+// the run as well, from the set-up's first string on.
+TEST(BlockedOutput, BreakWhileTheSetUpWaits) {
+  ScratchDirectory dir;
+  WriteFile(dir / kSettingsFile, Record().bytes());
+  LaunchOptions options = Options(dir);
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "sleep 0.5; exec " CHVOX_BINARY};
+  Session session(options);
+  session.SetOutputFlow(false);
+  session.WaitUntil([](const Screen&) { return false; }, 1s);
+  ASSERT_TRUE(session.Running());
+  ASSERT_EQ(session.BytesWritten(), 0U) << "the output was not stopped in time";
+  session.Signal(SIGTERM);
+  EXPECT_TRUE(ExitsWith(session, 255, 1500ms));
+  const termios modes = session.Modes();
+  EXPECT_NE(modes.c_lflag & ICANON, 0U);
+  EXPECT_NE(modes.c_lflag & ECHO, 0U);
+  session.SetOutputFlow(true);
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+}
+
 // Output stopped for a while and started again: nothing lost, the program
 // goes on where it was.
 TEST(BlockedOutput, StartedAgainTheFrameArrivesWhole) {

@@ -92,23 +92,38 @@ INSTANTIATE_TEST_SUITE_P(E2e, HarmlessSignal,
                          ::testing::Values(FatalCase{"Pipe", SIGPIPE, false}, FatalCase{"Xfsz", SIGXFSZ, false}),
                          ByName{});
 
-// A parent that ignores every signal (as some launchers do) passes that on;
-// the program still restores the terminal before a fatal one ends it, and a
-// break still breaks.
-TEST(InheritedDispositions, IgnoredSignalsAreSetAsTheProgramNeedsThem) {
+// A parent can pass on ignored and blocked signals (some launchers do); the
+// program sets them as it needs them at start: a fatal one still restores the
+// terminal and ends it, a break still breaks.
+struct InheritedCase {
+  const char* name;
+  int number;
+  ExitStatus status;
+};
+
+void PrintTo(const InheritedCase& c, std::ostream* out) { *out << c.name; }
+
+class Inherited : public ::testing::TestWithParam<InheritedCase> {};
+
+TEST_P(Inherited, IgnoredAndBlockedSignalsAreSetAsTheProgramNeedsThem) {
   ScratchDirectory dir;
   LaunchOptions options = Options(dir);
-  // The shell ignores the signals, then execs the program in its place.
-  options.arguments = {"-c", "trap '' INT TERM HUP USR1 TSTP TTIN TTOU CONT; exec " CHVOX_BINARY};
   options.program = "/bin/sh";
+  options.arguments = {"-c", "trap '' INT TERM HUP USR1 PIPE; exec " CHVOX_BINARY};
+  options.blockedSignals = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
   Session session(options);
   ASSERT_TRUE(WaitForMenu(session)) << session.screen().All() << session.StandardError();
-  session.Signal(SIGUSR1);
+  session.Signal(GetParam().number);
   const std::optional<ExitStatus> status = session.WaitExit();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(*status, (ExitStatus{-1, SIGUSR1})) << Describe(*status);
+  ASSERT_TRUE(status.has_value()) << "the signal was not acted on";
+  EXPECT_EQ(*status, GetParam().status) << Describe(*status);
   EXPECT_TRUE(TerminalRestored(session));
 }
+
+INSTANTIATE_TEST_SUITE_P(E2e, Inherited,
+                         ::testing::Values(InheritedCase{"Usr1", SIGUSR1, ExitStatus{-1, SIGUSR1}},
+                                           InheritedCase{"Term", SIGTERM, ExitStatus{255, 0}}),
+                         ByName{});
 
 }  // namespace
 }  // namespace chvox::e2e

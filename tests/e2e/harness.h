@@ -108,6 +108,8 @@ struct LaunchOptions {
   std::optional<rlim_t> fileSizeLimit;
   std::vector<std::string> arguments;    // after the program's name
   std::vector<std::string> environment;  // NAME=value, in place of ours
+  // Blocked in the program's signal mask, as a parent can pass on.
+  std::vector<int> blockedSignals;
 };
 
 struct ExitStatus {

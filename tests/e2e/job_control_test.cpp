@@ -192,11 +192,23 @@ INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
   return ::testing::AssertionSuccess();
 }
 
-TEST(Background, StartedThereItWaitsStoppedUntilFg) {
+struct StartCase {
+  const char* name;
+  const char* command;
+  std::vector<int> blocked;  // in the shell's mask, and so in the program's
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class BackgroundStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(BackgroundStart, WaitsStoppedUntilFg) {
   ScratchDirectory dir;
-  Session shell(ShellOptions(dir, Shell::Bash));
+  LaunchOptions options = ShellOptions(dir, Shell::Bash);
+  options.blockedSignals = GetParam().blocked;
+  Session shell(options);
   ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
-  RunCommand(shell, CHVOX_BINARY " &");
+  RunCommand(shell, GetParam().command);
   ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("[1] ") != std::string::npos; }))
       << shell.screen().All();
   const pid_t program = Child(shell);
@@ -217,6 +229,14 @@ TEST(Background, StartedThereItWaitsStoppedUntilFg) {
   RunCommand(shell, "exit");
   EXPECT_TRUE(ExitsWith(shell, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, BackgroundStart,
+    ::testing::Values(StartCase{"Plain", CHVOX_BINARY " &", {}},
+                      // A parent that ignores or blocks the signals passes that on.
+                      StartCase{"JobControlSignalsIgnored", "(trap '' TTIN TTOU TSTP; exec " CHVOX_BINARY ") &", {}},
+                      StartCase{"JobControlSignalsBlocked", CHVOX_BINARY " &", {SIGTTIN, SIGTTOU}}),
+    ByName{});
 
 TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
   ScratchDirectory dir;

@@ -220,6 +220,7 @@ struct Terminal::Impl {
   uint8_t lastRow = 1;
   bool presented = false;
   uint64_t repaints = 0;
+  bool breakPending = false;
   bool closed = false;
 };
 
@@ -258,7 +259,7 @@ void Terminal::Impl::Break() {
 void Terminal::Impl::HandleSignals() {
   DrainWake();
   const PendingSignals pending = signals->Take();
-  if (pending.breakRequested) Break();
+  if (pending.breakRequested || breakPending) Break();
   if (pending.suspendBy != 0) {
     Suspend(pending.suspendBy);
   } else if (pending.continued) {
@@ -375,8 +376,8 @@ bool Terminal::Impl::NextKey() {
 // small-window notice the program's screen cannot be seen, so only the
 // terminal's own keys act there.
 bool Terminal::Impl::TakeOwnKey(Key key) {
-  const auto* own = std::find_if(kOwnKeys.begin(), kOwnKeys.end(),
-                                 [&](const OwnKeyEntry& entry) { return key == Key{entry.code}; });
+  const auto* own =
+      std::find_if(kOwnKeys.begin(), kOwnKeys.end(), [&](const OwnKeyEntry& entry) { return key == Key{entry.code}; });
   if (own == kOwnKeys.end()) return renderer.TooSmall();
   switch (own->action) {
     case OwnKey::Break:
@@ -438,7 +439,15 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
                   std::string(kBracketedPasteOff) + entry.exitScreen;
   impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
   impl->UpdateCrashRestore();
-  if (const int failure = impl->TakeTerminal(); failure != 0) {
+  int failure = 0;
+  try {
+    failure = impl->TakeTerminal();
+  } catch (const ProgramExit&) {
+    // A break while the set-up waited for the output: the run ends at its
+    // first wait, through the program's own way out.
+    impl->breakPending = true;
+  }
+  if (failure != 0) {
     error = std::string("cannot set up the terminal: ") + std::strerror(failure);
     impl->closed = true;  // nothing of it was changed
     return nullptr;
