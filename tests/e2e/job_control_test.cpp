@@ -32,8 +32,16 @@ LaunchOptions ShellOptions(const ScratchDirectory& dir, Shell shell) {
   return options;
 }
 
-bool PromptShown(const Screen& screen) {
-  return !screen.AltScreen() && screen.Row(screen.CursorRow()) == "$" && screen.CursorColumn() == 3;
+// The cursor just after "$ ", which may be written over older text.
+bool AtPrompt(const Screen& screen) {
+  return screen.Text(1, screen.CursorRow(), 2) == "$ " && screen.CursorColumn() == 3;
+}
+
+bool PromptShown(const Screen& screen) { return !screen.AltScreen() && AtPrompt(screen); }
+
+// The shell reported a stopped job and is ready for the next command.
+bool StoppedReported(const Screen& screen) {
+  return screen.All().find("Stopped") != std::string::npos && AtPrompt(screen);
 }
 
 void RunCommand(Session& shell, std::string_view command) { shell.SendBytes(std::string(command) + "\r"); }
@@ -161,8 +169,7 @@ TEST_P(Suspend, HandsTheShellItsTerminalAndFgRepaintsTheSession) {
     EXPECT_TRUE(HandedBack(shell));
   } else {
     // The shell puts back its own modes; the picture stays.
-    ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("Stopped") != std::string::npos; }))
-        << shell.screen().All();
+    ASSERT_TRUE(shell.WaitUntil(StoppedReported)) << shell.screen().All();
   }
   EXPECT_EQ(StateOf(program).state, 'T');
   ForegroundAndFinish(shell, before, dir, param.restoredBeforeStop);
@@ -177,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
                                            // Only bash puts the modes back after a stop nobody could catch.
                                            StopCase{"Stop", SIGSTOP, false, Shell::Bash}),
                          ByName{});
+
+// Empty commands until the shell has seen the stop and reports it after the
+// text `after`: a `fg` sent before that could meet the stale report.
+::testing::AssertionResult ShellReportsTheStop(Session& shell, std::string_view after) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    RunCommand(shell, "");
+    if (shell.WaitUntil(
+            [&](const Screen& s) {
+              const std::string all = s.All();
+              const size_t from = all.rfind(after);
+              return from != std::string::npos && all.find("Stopped", from) != std::string::npos && PromptShown(s);
+            },
+            250ms)) {
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the shell never reported the stop:\n" << shell.screen().All();
+}
 
 // Stopped, and not spinning: no CPU time goes by while it waits.
 ::testing::AssertionResult WaitsStopped(Session& shell, pid_t program) {
@@ -214,10 +239,7 @@ TEST_P(BackgroundStart, WaitsStoppedUntilFg) {
   const pid_t program = Child(shell);
   ASSERT_GT(program, 0);
   EXPECT_TRUE(WaitsStopped(shell, program));
-  // The shell reports it at its next prompt.
-  RunCommand(shell, "");
-  EXPECT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("Stopped") != std::string::npos; }))
-      << shell.screen().All();
+  ASSERT_TRUE(ShellReportsTheStop(shell, " &"));
   EXPECT_EQ(shell.Output().find("\x1b[?1049h"), std::string::npos) << "drew on the shell's terminal";
   EXPECT_FALSE(std::filesystem::exists(dir / kSettingsFile)) << "ran on in the background";
   RunCommand(shell, "fg");
@@ -248,14 +270,10 @@ TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
   ASSERT_TRUE(shell.WaitUntil(PromptShown)) << shell.screen().All();
   const size_t drawnBefore = shell.Output().size();
   RunCommand(shell, "bg");
-  ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find("&\n$") != std::string::npos; }))
+  ASSERT_TRUE(shell.WaitUntil([](const Screen& s) { return s.All().find(" &\n") != std::string::npos; }))
       << shell.screen().All();
   EXPECT_TRUE(WaitsStopped(shell, program));
-  RunCommand(shell, "");
-  EXPECT_TRUE(shell.WaitUntil([](const Screen& s) {
-    const std::string all = s.All();
-    return all.find("Stopped", all.rfind("$ bg")) != std::string::npos;
-  })) << shell.screen().All();
+  ASSERT_TRUE(ShellReportsTheStop(shell, "$ bg"));
   EXPECT_EQ(shell.Output().find("\x1b[?1049h", drawnBefore), std::string::npos) << "drew from the background";
   EXPECT_TRUE(HandedBack(shell));
   ForegroundAndFinish(shell, before, dir);

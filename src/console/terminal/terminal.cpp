@@ -104,9 +104,7 @@ class Output {
   explicit Output(int shared)
       : own_(open(("/proc/self/fd/" + std::to_string(shared)).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
         shared_(shared),
-        sharedFlags_(own_.get() >= 0 ? -1 : fcntl(shared, F_GETFL)) {
-    Reclaim();
-  }
+        sharedFlags_(own_.get() >= 0 ? -1 : fcntl(shared, F_GETFL)) {}
   ~Output() { Lend(); }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -193,7 +191,8 @@ struct Terminal::Impl {
   void Suspend(int signal);
   // Raw mode and the program's screen, after a stop until the program is in
   // the foreground; then a full repaint. 0, or why the terminal cannot be had.
-  int TakeTerminal();
+  // `leaveScreenFirst`: the program's screen may still be on.
+  int TakeTerminal(bool leaveScreenFirst = false);
   // The terminal as it was at start, if the program still owns it.
   void GiveBack(Clock::time_point deadline);
   void Repaint();
@@ -264,11 +263,8 @@ void Terminal::Impl::HandleSignals() {
     Suspend(pending.suspendBy);
   } else if (pending.continued) {
     // Stopped by SIGSTOP, which cannot be caught: the shell may have drawn
-    // and changed the modes meanwhile. Leaving the program's screen first puts
-    // the terminal's saved cursor back where the program found it, for the
-    // exit to return to.
-    Write(restore);
-    if (TakeTerminal() != 0) Break();
+    // and changed the modes meanwhile, and the program's screen is still on.
+    if (TakeTerminal(true) != 0) Break();
   } else if (pending.resized) {
     Repaint();
   }
@@ -291,11 +287,11 @@ void Terminal::Impl::Suspend(int signal) {
     if (pending.breakRequested) Break();
     stopBy = pending.suspendBy;
   }
-  // The terminal could only be had by a process the shell has left behind.
+  // It fails only for a job whose shell is gone: as good as a hang-up.
   if (TakeTerminal() != 0) Break();
 }
 
-int Terminal::Impl::TakeTerminal() {
+int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
   {
     const SignalHandlers::DefaultJobControl stopInTheBackground;
     const termios raw = RawMode(savedMode);
@@ -306,6 +302,9 @@ int Terminal::Impl::TakeTerminal() {
   // A stop on the way ended in the continue this takes care of.
   signals->ForgetContinue();
   output.Reclaim();
+  // Leaving the program's screen before entering it again puts the terminal's
+  // saved cursor back where the program found it, for the exit to return to.
+  if (leaveScreenFirst) Write(restore);
   Write(setup);
   Repaint();
   return 0;
