@@ -280,7 +280,7 @@ TEST(Background, ContinuedThereAfterCtrlZItStopsAgainWithoutDrawing) {
 }
 
 // As an operator would try it in tmux, with bash and its line editing: Ctrl-Z
-// halfway through typing a path, fg, and the path typed on.
+// halfway through typing a path, fg, and the rest of the path pasted.
 TEST(RealTmux, CtrlZAndFgInTheMiddleOfTypingAPath) {
   if (!Tmux::Installed()) GTEST_SKIP() << "tmux is not installed; apt-get install tmux";
   ScratchDirectory dir;
@@ -316,9 +316,14 @@ TEST(RealTmux, CtrlZAndFgInTheMiddleOfTypingAPath) {
   tmux.Run("send-keys -t e2e Enter");
   EXPECT_TRUE(tmux.WaitUntil(screen, [&](const Screen& s) { return TakePicture(s).cells == before; })) << screen.All();
   EXPECT_EQ(shown("#{alternate_on} #{cursor_flag}"), "1 1\n");
-  tmux.Run("send-keys -t e2e -l ETIN");
+  // Pasted with a trailing line break, bracketed because the program asked
+  // for it again on resuming: the break does not end the field, so the key
+  // typed after it still lands there.
+  tmux.Run("set-buffer -b e2e 'ETIN\n'");
+  tmux.Run("paste-buffer -p -d -b e2e -t e2e");
+  tmux.Run("send-keys -t e2e -l S");
   ASSERT_TRUE(tmux.WaitUntil(screen, [](const Screen& s) {
-    return s.All().find("\nC:\\SBBS\\TEXT\\BULLETIN") != std::string::npos;
+    return s.All().find("\nC:\\SBBS\\TEXT\\BULLETINS") != std::string::npos;
   })) << screen.All();
   tmux.Run("send-keys -t e2e Escape");
   ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
@@ -335,7 +340,7 @@ TEST(RealTmux, CtrlZAndFgInTheMiddleOfTypingAPath) {
   EXPECT_TRUE(tmux.WaitUntil(screen, [&](const Screen&) { return exitText() == "0\n"; })) << exitText();
   EXPECT_TRUE(
       SameBytes(ReadFile(dir / kSettingsFile),
-                Record().Text(field::kOutputPath, field::kOutputPathCapacity, "C:\\SBBS\\TEXT\\BULLETIN").bytes()));
+                Record().Text(field::kOutputPath, field::kOutputPathCapacity, "C:\\SBBS\\TEXT\\BULLETINS").bytes()));
 }
 
 }  // namespace
