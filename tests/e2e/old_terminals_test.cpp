@@ -1,6 +1,6 @@
 // Terminals whose cursor addressing is not the ANSI form the program sends are
-// refused as a dumb one is, before anything is drawn or created; the ANSI
-// ones without colours are driven.
+// refused as a dumb one is, before anything is drawn or created. (The ANSI
+// ones without colours, vt100 and vt220, are driven: monochrome_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,23 +48,6 @@ INSTANTIATE_TEST_SUITE_P(E2e, NonAnsiTerminal,
                          ::testing::Values(OldTerminal{"Vt52", "vt52"}, OldTerminal{"Adm3a", "adm3a"},
                                            OldTerminal{"Wy50", "wy50"}, OldTerminal{"Hp", "hp"}),
                          ByName{});
-
-class AnsiTerminalWithoutColours : public ::testing::TestWithParam<OldTerminal> {};
-
-TEST_P(AnsiTerminalWithoutColours, IsDriven) {
-  ScratchDirectory dir;
-  LaunchOptions options = Options(dir);
-  options.term = GetParam().term;
-  Session session(options);
-  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All() << session.StandardError();
-  session.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(ExitsWith(session, 0));
-  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
-  EXPECT_TRUE(TerminalRestored(session));
-}
-
-INSTANTIATE_TEST_SUITE_P(E2e, AnsiTerminalWithoutColours,
-                         ::testing::Values(OldTerminal{"Vt100", "vt100"}, OldTerminal{"Vt220", "vt220"}), ByName{});
 
 }  // namespace
 }  // namespace chvox::e2e
