@@ -277,17 +277,16 @@ void Renderer::MoveTo(Screen& screen, const Frame& frame, int column, int row, s
     if (down > 0) {
       vertical = std::string(static_cast<size_t>(down), '\n');
       KeepShorter(vertical, CsiCount(down, 'B'));
-      KeepShorter(vertical, lineAbsolute);
     } else if (down < 0) {
       vertical = CsiCount(-down, 'A');
-      KeepShorter(vertical, lineAbsolute);
     }
+    if (down != 0 && caps_.rowAddress) KeepShorter(vertical, lineAbsolute);
 
     const int from = screen.column;
     std::string horizontal;
     std::optional<int> rewrite;
     if (from != column) {
-      horizontal = Csi(column == 1 ? "" : std::to_string(column), 'G');
+      horizontal = caps_.columnAddress ? Csi(column == 1 ? "" : std::to_string(column), 'G') : best;
       const auto consider = [&](std::string candidate, std::optional<int> start) {
         if (candidate.size() < horizontal.size()) {
           horizontal = std::move(candidate);

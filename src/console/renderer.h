@@ -17,6 +17,8 @@ struct TerminalCapabilities {
   bool utf8 = true;              // else line drawing and ASCII stand-ins
   bool backColourErase = false;  // a clear paints with the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
+  bool columnAddress = true;     // CSI column G (a VT100 lacks it)
+  bool rowAddress = true;        // CSI row d
   std::string acsc;              // terminfo's line-drawing character pairs
   std::string enterLineDrawing;  // smacs
   std::string exitLineDrawing;   // rmacs

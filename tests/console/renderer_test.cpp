@@ -29,10 +29,12 @@ TerminalCapabilities EightColours() {
   return caps;
 }
 
-// A VT100 or VT220: no colours, no bce; line drawing by the DEC set.
+// A VT100 or VT220: no colours, no bce, no CSI G or CSI d; line drawing by the DEC set.
 TerminalCapabilities NoColours(bool utf8) {
   TerminalCapabilities caps;
   caps.colours = 0;
+  caps.columnAddress = false;
+  caps.rowAddress = false;
   caps.utf8 = utf8;
   caps.acsc = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   caps.enterLineDrawing = "\x1b(0";
@@ -214,6 +216,21 @@ std::string ForbiddenSgr(std::string_view bytes) {
   return found;
 }
 
+// The absolute column (CSI G) and row (CSI d) moves in `bytes` that the
+// terminal does not have.
+std::string MissingMoves(std::string_view bytes, const TerminalCapabilities& caps) {
+  std::string found;
+  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end == bytes.size()) continue;
+    if ((bytes[end] == 'G' && !caps.columnAddress) || (bytes[end] == 'd' && !caps.rowAddress)) {
+      found += std::string(bytes.substr(at + 1, end - at)) + " ";
+    }
+  }
+  return found;
+}
+
 // A console, the renderer and an emulator that receives every frame.
 struct Rig {
   explicit Rig(TerminalCapabilities capabilities)
@@ -311,6 +328,7 @@ TEST_P(RendererThroughEmulator, EveryFrameShowsTheConsoleCells) {
     if (rig.caps.Monochrome()) {
       ASSERT_EQ(ForbiddenSgr(bytes), "") << "frame " << frame;
     }
+    ASSERT_EQ(MissingMoves(bytes, rig.caps), "") << "frame " << frame;
   }
   EXPECT_EQ(rig.vt.Scrolled(), 0);
   EXPECT_EQ(rig.Present(), "") << "an unchanged frame sends nothing";

@@ -114,6 +114,33 @@ TEST_P(NoColours, TheHighlightShowsInReverseVideoAndNoColourGoesOut) {
   EXPECT_TRUE(TerminalRestored(session));
 }
 
+// Outside UTF-8 the frames come from the DEC line-drawing set, whose terminfo
+// strings carry padding for real VT220s ("\E(0$<2>"): the padding is not sent.
+// Nor is any absolute column or row move, which these terminals lack.
+TEST_P(NoColours, LineDrawingWithoutPaddingOrAbsoluteMoves) {
+  ScratchDirectory dir;
+  LaunchOptions options = Options(dir);
+  options.term = GetParam();
+  options.locale = "C";
+  Session session(options);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All() << session.StandardError();
+  ASSERT_TRUE(OpenScreen(session, kScreens[1])) << session.screen().All();
+  ASSERT_TRUE(session.WaitForText(1, 21, "\u250c\u2500\u2500")) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  const std::string output = session.Output();
+  EXPECT_EQ(output.find("$<"), std::string::npos);
+  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
+    ASSERT_LT(end, output.size());
+    EXPECT_NE(output[end], 'G') << "at byte " << at;
+    EXPECT_NE(output[end], 'd') << "at byte " << at;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(E2e, NoColours, ::testing::Values("vt100", "vt220"),
                          [](const ::testing::TestParamInfo<std::string>& term) { return term.param; });
 

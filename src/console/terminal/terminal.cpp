@@ -416,6 +416,8 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
   capabilities.utf8 = LocaleIsUtf8();
   capabilities.colours = entry.colours;
   capabilities.backColourErase = entry.backColourErase;
+  capabilities.columnAddress = entry.columnAddress;
+  capabilities.rowAddress = entry.rowAddress;
   capabilities.lastCellScrolls = entry.autoMargin && !entry.deferredWrap && entry.exitAutoMargin.empty();
   capabilities.acsc = entry.acsc;
   capabilities.enterLineDrawing = entry.enterLineDrawing;

@@ -21,13 +21,6 @@ TerminfoEntry PlainAnsi(std::string name) {
   return entry;
 }
 
-std::string String(const char* capability) {
-  const char* value = tigetstr(capability);
-  // terminfo marks a capability that is not a string with (char*)-1.
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr)
-  return value;
-}
-
 std::string WithoutPadding(std::string_view bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -41,6 +34,15 @@ std::string WithoutPadding(std::string_view bytes) {
     out += bytes[i];
   }
   return out;
+}
+
+// A capability's string as the program sends it: padding ($<2>) is for
+// terminals that need delays, which the program never sends.
+std::string String(const char* capability) {
+  const char* value = tigetstr(capability);
+  // terminfo marks a capability that is not a string with (char*)-1.
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};  // NOLINT(performance-no-int-to-ptr)
+  return WithoutPadding(value);
 }
 
 // Tried at a sample position (row 5, column 10), the entry's cursor
@@ -70,6 +72,8 @@ TerminfoEntry ReadTerminfo(int fd) {
   const int colours = tigetnum("colors");
   entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
   entry.backColourErase = tigetflag("bce") > 0;
+  entry.columnAddress = !String("hpa").empty();
+  entry.rowAddress = !String("vpa").empty();
   entry.autoMargin = tigetflag("am") > 0;
   entry.deferredWrap = tigetflag("xenl") > 0;
   entry.width = std::max(tigetnum("cols"), 0);

@@ -15,6 +15,8 @@ struct TerminfoEntry {
   bool ansiCursorAddressing = true;
   int colours = 8;
   bool backColourErase = false;
+  bool columnAddress = true;  // hpa: CSI column G
+  bool rowAddress = true;     // vpa: CSI row d
   bool autoMargin = true;
   bool deferredWrap = true;  // xenl: the cursor waits at the last column
   int width = 0;             // 0: not given
