@@ -40,9 +40,13 @@ constexpr std::u32string_view kBulletinText = U"Bulletin text: Hope you enjoy th
 
 // Through the menu, the string screen and the text colour screen (one colour
 // raised), back, and saved.
+bool WholeMenuShown(const Screen& screen) { return static_cast<bool>(ShowsMenu(screen)); }
+
 void WalkTheMainPaths(Session& session, char32_t shade, const std::filesystem::path& file) {
   const Screen& screen = session.screen();
   ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  // The first rows can show before the rest of the frame has been read.
+  session.WaitUntil(WholeMenuShown);
   EXPECT_TRUE(ShowsMenu(screen));
 
   ASSERT_TRUE(OpenScreen(session, kScreens[1])) << screen.All();
@@ -62,6 +66,7 @@ void WalkTheMainPaths(Session& session, char32_t shade, const std::filesystem::p
   EXPECT_TRUE(Shows(screen, 4, 15, kBulletinText, 14, 0));
   session.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  session.WaitUntil(WholeMenuShown);
   EXPECT_TRUE(ShowsMenu(screen)) << "after the snapshot's restore";
 
   session.PressKey(VTERM_KEY_ESCAPE);
@@ -127,6 +132,7 @@ TEST(RealTmux, ShowsTheMenuAndAColourScreenAndSaves) {
   ASSERT_EQ(status, 0) << started;
   Screen screen(25, 80);
   ASSERT_TRUE(tmux.WaitUntil(screen, MenuShown)) << screen.All();
+  tmux.WaitUntil(screen, WholeMenuShown);
   EXPECT_TRUE(ShowsMenu(screen));
 
   tmux.Run("send-keys -t e2e 3");
