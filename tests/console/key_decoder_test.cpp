@@ -384,12 +384,16 @@ TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {
   EXPECT_FALSE(decoder.Incomplete());
 }
 
+// A PC's keyboard buffer holds 15 keys: the figure is the PC's, not the code's.
+constexpr size_t kPcTypeAhead = 15;
+
 TEST(KeyDecoder, AWaitThatRunsOutBehindAFullTypeAheadStillEndsTheEscape) {
   KeyDecoder decoder;
-  decoder.Feed(std::string(KeyDecoder::kCapacity, 'a') + "\x1b");
+  decoder.Feed(std::string(kPcTypeAhead, 'a') + "\x1b");
+  EXPECT_FALSE(decoder.Incomplete()) << "a full type-ahead waits for nothing";
   decoder.TimedOut();
   const std::vector<Key> keys = TakeAll(decoder);
-  ASSERT_EQ(keys.size(), KeyDecoder::kCapacity + 1);
+  ASSERT_EQ(keys.size(), kPcTypeAhead + 1);
   EXPECT_EQ(keys.back(), Code(27));
   EXPECT_FALSE(decoder.Incomplete());
 }
@@ -398,7 +402,7 @@ TEST(KeyDecoder, TypeAheadHoldsFifteenKeysWhileTheProgramIsBusy) {
   KeyDecoder decoder;
   decoder.Feed(std::string(20, 'a') + "\x1b[A\x1b[");
   decoder.DropOverflow();
-  EXPECT_EQ(TakeAll(decoder).size(), KeyDecoder::kCapacity);
+  EXPECT_EQ(TakeAll(decoder).size(), kPcTypeAhead);
   EXPECT_TRUE(decoder.Incomplete());  // the unfinished sequence is kept
   decoder.Feed("Bb");
   EXPECT_EQ(decoder.Take(), Ext(80));

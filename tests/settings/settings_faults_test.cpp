@@ -8,9 +8,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/scripted_device.h"
 #include "settings/child_process.h"
@@ -221,6 +224,18 @@ std::string RuntimeErrorLine(int status, const std::string& step) {
   return std::string("Runtime error ") + number + " at " + step + ".\n";
 }
 
+// A group the saver may give a file, other than the one its new files get:
+// any group as root, else another of the user's own groups, if it has one.
+std::optional<gid_t> OtherGroup() {
+  if (geteuid() == 0) return getegid() == 65534 ? 65533 : 65534;
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  for (const gid_t group : groups) {
+    if (group != getegid()) return group;
+  }
+  return std::nullopt;
+}
+
 class SettingsFaultTest : public testing::TestWithParam<FaultCase> {
  protected:
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
@@ -233,6 +248,15 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
   const std::vector<uint8_t> old = AsVector(EncodeRecord(SampleRecord(1)));
   const std::vector<uint8_t> saved = AsVector(EncodeRecord(SampleRecord(2)));
   if (c.scenario != kFirstRun) test::WriteFileBytes(kSettingsFileName, old);
+  // The old file belongs to a group a new file would not get, so a save that
+  // loses the file's group shows.
+  struct stat owner {};
+  if (IsSave(c.scenario)) {
+    if (const std::optional<gid_t> group = OtherGroup()) {
+      ASSERT_EQ(chown(kSettingsFileName, static_cast<uid_t>(-1), *group), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(stat(kSettingsFileName, &owner), 0);
+  }
   if (c.scenario == kKept &&
       setxattr(kSettingsFileName, kAttribute, kAttributeValue.data(), kAttributeValue.size(), 0) != 0)
     GTEST_SKIP() << "the scratch directory's file system takes no user attributes: " << std::strerror(errno);
@@ -309,6 +333,13 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     EXPECT_EQ(Entries("."), (std::vector<std::string>{kSecondName, kSettingsFileName}));
   } else if (c.after != After::kAbsent) {
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+  }
+  // Whether the save completed or not, the file keeps its owner and group.
+  if (IsSave(c.scenario)) {
+    struct stat now {};
+    ASSERT_EQ(stat(kSettingsFileName, &now), 0);
+    EXPECT_EQ(now.st_uid, owner.st_uid) << "the file's owner changed";
+    EXPECT_EQ(now.st_gid, owner.st_gid) << "the file's group changed";
   }
 }
 
