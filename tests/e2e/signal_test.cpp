@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <tuple>
+#include <cstdio>
 
 #include "e2e_support.h"
 
@@ -13,30 +13,24 @@ namespace {
 
 enum class Place { Menu, GeneralOptions, StringSettings, TextColors, BackColors, BeepPause };
 
-struct PlaceCase {
+// The three signals share one handler: each place is tried once, and each
+// signal at two of them.
+struct BreakCase {
   const char* name;
   Place place;
+  int signal;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 
-constexpr std::array kPlaces{
-    PlaceCase{"Menu", Place::Menu},
-    PlaceCase{"GeneralOptions", Place::GeneralOptions},
-    PlaceCase{"StringSettings", Place::StringSettings},
-    PlaceCase{"TextColors", Place::TextColors},
-    PlaceCase{"BackColors", Place::BackColors},
-    PlaceCase{"BeepPause", Place::BeepPause},
+constexpr std::array kBreakCases{
+    BreakCase{"MenuInt", Place::Menu, SIGINT},
+    BreakCase{"GeneralOptionsTerm", Place::GeneralOptions, SIGTERM},
+    BreakCase{"StringSettingsHup", Place::StringSettings, SIGHUP},
+    BreakCase{"TextColorsInt", Place::TextColors, SIGINT},
+    BreakCase{"BackColorsTerm", Place::BackColors, SIGTERM},
+    BreakCase{"BeepPauseHup", Place::BeepPause, SIGHUP},
 };
-
-struct SignalCase {
-  const char* name;
-  int number;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
-
-constexpr std::array kSignals{SignalCase{"Int", SIGINT}, SignalCase{"Term", SIGTERM}, SignalCase{"Hup", SIGHUP}};
 
 // Brings the program to `place` with an edit made there that must not be saved.
 void Reach(Session& session, Place place) {
@@ -75,28 +69,66 @@ void Reach(Session& session, Place place) {
   }
 }
 
-class CtrlBreak : public ::testing::TestWithParam<std::tuple<PlaceCase, SignalCase>> {};
+// A break in the pause ends the run as one at the menu would, only sooner.
+// The pause starts after the launch, so a run that ends within the pause's
+// 200 ms of its launch was ended inside the pause. A run that a slow machine
+// takes longer over tests the menu instead and is tried again, a few times
+// at most.
+constexpr auto kPause = 200ms;
+constexpr int kPauseTries = 5;
+
+class CtrlBreak : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(CtrlBreak, Exits255WithTheTerminalRestoredAndNothingSaved) {
-  const auto& [place, signal] = GetParam();
-  ScratchDirectory dir;
-  const Bytes before = place.place == Place::BeepPause ? Bytes(100, 0x41) : Record().bytes();
-  WriteFile(dir / kSettingsFile, before);
-  Session session(Options(dir));
-  ASSERT_NO_FATAL_FAILURE(Reach(session, place.place));
-  session.Signal(signal.number);
-  ASSERT_TRUE(ExitsWith(session, 255));
-  EXPECT_TRUE(TerminalRestored(session));
-  EXPECT_EQ(session.screen().All(), "^C\n");
-  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), before));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left beside it";
+  const BreakCase& c = GetParam();
+  const bool inPause = c.place == Place::BeepPause;
+  const Bytes before = inPause ? Bytes(100, 0x41) : Record().bytes();
+  for (int run = 1;; ++run) {
+    ScratchDirectory dir;
+    WriteFile(dir / kSettingsFile, before);
+    const auto launched = std::chrono::steady_clock::now();
+    Session session(Options(dir));
+    ASSERT_NO_FATAL_FAILURE(Reach(session, c.place));
+    session.Signal(c.signal);
+    ASSERT_TRUE(ExitsWith(session, 255));
+    const auto took = std::chrono::steady_clock::now() - launched;
+    if (inPause && took >= kPause) {
+      ASSERT_LT(run, kPauseTries) << "no run of " << kPauseTries << " ended inside the beep's pause";
+      continue;
+    }
+    EXPECT_TRUE(TerminalRestored(session));
+    EXPECT_EQ(session.screen().All(), "^C\n");
+    EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), before));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left beside it";
+    if (inPause) {
+      std::printf("run %d ended %lld ms after its launch, inside the pause\n", run,
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    }
+    break;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(E2e, CtrlBreak,
-                         ::testing::Combine(::testing::ValuesIn(kPlaces), ::testing::ValuesIn(kSignals)),
-                         [](const auto& c) {
-                           return std::string(std::get<0>(c.param).name) + std::get<1>(c.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(E2e, CtrlBreak, ::testing::ValuesIn(kBreakCases), ByName{});
+
+// The size notice is drawn with the cursor hidden, and no repaint follows it
+// to show the cursor again: only the exit's restore does. The Linux console
+// has no alternate screen, whose leaving would bring back the cursor saved on
+// entering it.
+TEST(CtrlBreakBehindTheNotice, ShowsTheCursorAgain) {
+  ScratchDirectory dir;
+  LaunchOptions options = Options(dir);
+  options.term = "linux";
+  options.rows = 20;
+  options.columns = 60;
+  Session session(options);
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return !s.All().empty(); })) << session.screen().All();
+  ASSERT_FALSE(MenuShown(session.screen())) << session.screen().All();
+  ASSERT_FALSE(session.screen().CursorVisible()) << "the notice shows the cursor: this tests no restore";
+  session.Signal(SIGINT);
+  ASSERT_TRUE(ExitsWith(session, 255));
+  EXPECT_TRUE(TerminalRestored(session));
+  EXPECT_TRUE(session.screen().All().ends_with("^C\n")) << session.screen().All();
+}
 
 // Several signals at once still end the run once, cleanly.
 TEST(CtrlBreakBurst, SignalsInQuickSuccessionEndTheRunOnce) {
