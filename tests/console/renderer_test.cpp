@@ -112,6 +112,9 @@ bool InAcsc(std::string_view acsc, char c) {
   return false;
 }
 
+// Reuses the code page tables the renderer draws with; the Cp437 tests pin
+// those tables glyph by glyph, so what this checks is that the renderer picks
+// the right one for the terminal and sends it whole.
 char32_t ExpectedGlyph(uint8_t code, const TerminalCapabilities& caps) {
   if (cp437::IsBlank(code)) return U' ';
   if (caps.utf8) return cp437::ToUnicode(code);

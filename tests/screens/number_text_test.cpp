@@ -36,7 +36,7 @@ TEST(NumberFromTextTest, ConvertsAsTheNumericFieldsAlwaysHave) {
       {"$12345", 0x2345},
       {"4294967295", 65535},
       {"4294967296", 0},
-      {"99999999999", static_cast<uint16_t>(99999999999ULL & 0xFFFFFFFFULL)},
+      {"99999999999", 59391},  // 0x174876E7FF: 0x4876E7FF in 32 bits
       // Anything else gives 0.
       {"", 0},
       {"   ", 0},
