@@ -76,15 +76,27 @@ TEST(MainMenuTest, EveryScreenReturnsToTheMenuExactlyAsFirstDrawn) {
 }
 
 TEST(MainMenuTest, AnExtendedKeysScanCodeIsReadAsAKeyOfItsOwn) {
-  // Alt-N's scan code 49 is "1", Alt-M's 50 is "2": a screen opens and takes
-  // the first Escape, so the menu needs the second.
-  for (const Key key : {keys::kAltN, keys::kAltM}) {
+  // Alt-N's scan code 49 is "1", Alt-M's 50 is "2": the key typed there shows
+  // which screen opened, and that screen takes the first Escape, so the menu
+  // needs the second.
+  struct Case {
+    Key key;
+    char typed;
+    bool (*edited)(const SettingsRecord&);
+  };
+  const Case cases[] = {
+      {keys::kAltN, 'y', [](const SettingsRecord& r) { return r.useHostMorePrompt == 1; }},
+      {keys::kAltM, 'Z', [](const SettingsRecord& r) { return r.separator == "/***/Z"; }},
+  };
+  for (const Case& c : cases) {
     ScriptedDevice device;
     State state(device);
-    device.Press(key).Press(keys::kEscape).Press(keys::kEscape);
+    ApplyFirstRunDefaults(state.settings);
+    device.Press(c.key).Type(std::string(1, c.typed)).Press(keys::kEscape).Press(keys::kEscape);
     MainMenu(state);
-    EXPECT_EQ(device.KeysLeft(), 0u) << int(key.scan);
-    EXPECT_EQ(device.ExhaustedReads(), 0) << int(key.scan);
+    EXPECT_TRUE(c.edited(state.settings)) << int(c.key.scan);
+    EXPECT_EQ(device.KeysLeft(), 0u) << int(c.key.scan);
+    EXPECT_EQ(device.ExhaustedReads(), 0) << int(c.key.scan);
   }
 }
 

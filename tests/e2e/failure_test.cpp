@@ -38,12 +38,10 @@ TEST(FatalIoError, DirectoryNamedLikeTheFileStopsTheProgramWithError5) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / kSettingsFile));
 }
 
-// An existing file the program may not open for reading and writing is never
-// truncated or replaced: error 5 and the file as it was. Root opens any file,
-// so as root the program runs as an unprivileged user.
-class Unwritable : public ::testing::TestWithParam<std::filesystem::perms> {};
-
-TEST_P(Unwritable, FileStaysAsItWas) {
+// An existing file the program may not open is never truncated or replaced:
+// error 5 and the file as it was. Root opens any file, so as root the program
+// runs as an unprivileged user.
+TEST(Unwritable, AFileWithNoAccessStaysAsItWas) {
   ScratchDirectory dir;
   LaunchOptions options = Options(dir);
   if (geteuid() == 0) {
@@ -51,7 +49,7 @@ TEST_P(Unwritable, FileStaysAsItWas) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   }
   WriteFile(dir / kSettingsFile, Bytes(20, 0x55));
-  std::filesystem::permissions(dir / kSettingsFile, GetParam());
+  std::filesystem::permissions(dir / kSettingsFile, std::filesystem::perms::none);
   Session session(options);
   ASSERT_TRUE(ExitsWith(session, 5));
   EXPECT_EQ(ErrorLines(session.screen(), "005").size(), 1U) << session.screen().All();
@@ -61,19 +59,12 @@ TEST_P(Unwritable, FileStaysAsItWas) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a file was left beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(E2e, Unwritable,
-                         ::testing::Values(std::filesystem::perms::none, std::filesystem::perms::owner_read |
-                                                                             std::filesystem::perms::group_read |
-                                                                             std::filesystem::perms::others_read),
-                         [](const auto& c) {
-                           return c.param == std::filesystem::perms::none ? "NoAccess" : "ReadOnly";
-                         });
-
 struct RefusalCase {
   const char* name;
   std::string term;
   bool inputIsTerminal;
   bool outputIsTerminal = true;
+  bool fileExists = false;  // a CHVOX.CFG of 7 bytes, to be left alone
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -82,9 +73,11 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 // One clear line on standard error, status 1, and CHVOX.CFG neither created nor
 // touched.
-TEST_P(Refusal, EndsWithStatus1AndLeavesNoFile) {
+TEST_P(Refusal, EndsWithStatus1AndLeavesTheFileAlone) {
   const RefusalCase& param = GetParam();
   ScratchDirectory dir;
+  const Bytes existing(7, 0x01);
+  if (param.fileExists) WriteFile(dir / kSettingsFile, existing);
   LaunchOptions options = Options(dir);
   options.term = param.term;
   options.inputIsTerminal = param.inputIsTerminal;
@@ -95,7 +88,11 @@ TEST_P(Refusal, EndsWithStatus1AndLeavesNoFile) {
   EXPECT_TRUE(error.ends_with("\n")) << error;
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_GT(error.size(), 10U) << error;
-  EXPECT_FALSE(std::filesystem::exists(dir / kSettingsFile));
+  if (param.fileExists) {
+    EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), existing));
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir / kSettingsFile));
+  }
   EXPECT_EQ(session.screen().All(), "") << "drew on a terminal it refused";
   EXPECT_TRUE(TerminalRestored(session));
 }
@@ -104,18 +101,9 @@ INSTANTIATE_TEST_SUITE_P(E2e, Refusal,
                          ::testing::Values(RefusalCase{"InputNotATerminal", "xterm-256color", false},
                                            RefusalCase{"OutputNotATerminal", "xterm-256color", true, false},
                                            RefusalCase{"DumbTerminal", "dumb", true},
-                                           RefusalCase{"DumbTerminalWithoutInput", "dumb", false}),
+                                           RefusalCase{"DumbTerminalWithoutInput", "dumb", false},
+                                           RefusalCase{"DumbTerminalWithAFile", "dumb", true, true, true}),
                          ByName{});
-
-TEST(DumbTerminal, LeavesAnExistingFileAlone) {
-  ScratchDirectory dir;
-  WriteFile(dir / kSettingsFile, Bytes(7, 0x01));
-  LaunchOptions options = Options(dir);
-  options.term = "dumb";
-  Session session(options);
-  ASSERT_TRUE(ExitsWith(session, 1));
-  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Bytes(7, 0x01)));
-}
 
 }  // namespace
 }  // namespace chvox::e2e

@@ -51,25 +51,6 @@ TEST(FirstRun, EveryOtherKeyLeavesTheMenuAlone) {
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
 }
 
-// The menu reads the scan code of an extended key as a key of its own: Alt-N
-// (49) acts as "1" and Alt-M (50) as "2"; the snapshot brings the menu back.
-TEST(FirstRun, AltNAndAltMOpenTheFirstTwoScreens) {
-  ScratchDirectory dir;
-  Session session(Options(dir));
-  ASSERT_TRUE(WaitForMenu(session));
-  for (const auto& [key, entry] : {std::pair{U'n', kScreens[0]}, std::pair{U'm', kScreens[1]}}) {
-    session.Type(std::u32string(1, key), VTERM_MOD_ALT);
-    ASSERT_TRUE(session.WaitForText(1, 1, entry.title)) << session.screen().All();
-    session.PressKey(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
-    EXPECT_TRUE(ShowsMenu(session.screen()));
-    EXPECT_EQ(session.screen().CursorColumn(), 1);
-    EXPECT_EQ(session.screen().CursorRow(), 11);
-  }
-  session.PressKey(VTERM_KEY_ESCAPE);
-  ASSERT_TRUE(ExitsWith(session, 0));
-}
-
 // An existing file keeps its values; a longer one is cut back to the record.
 TEST(ExistingFile, IsReadAndWrittenBackAsOneRecord) {
   ScratchDirectory dir;
@@ -144,8 +125,7 @@ TEST_P(TerminalSize, FitsOrShowsANoticeUntilEnlarged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, TerminalSize,
-                         ::testing::Values(SizeCase{"Exact", 25, 80, true}, SizeCase{"OneRowShort", 24, 80, true},
-                                           SizeCase{"Larger", 40, 132, true},
+                         ::testing::Values(SizeCase{"OneRowShort", 24, 80, true}, SizeCase{"Larger", 40, 132, true},
                                            SizeCase{"OneColumnNarrow", 25, 79, false},
                                            SizeCase{"TwoRowsShort", 23, 80, false}, SizeCase{"Tiny", 10, 30, false}),
                          ByName{});

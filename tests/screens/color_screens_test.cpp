@@ -96,7 +96,7 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 
 const std::vector<Key> kEscape{keys::kEscape};
 
-TEST(ColorScreensTest, DrawsTitlePromptsHelpAndPreview) {
+TEST(ColorScreensTest, DrawsTitlePromptsAndPreview) {
   struct Case {
     ScreenKind screen;
     std::string title;
@@ -133,14 +133,6 @@ TEST(ColorScreensTest, DrawsTitlePromptsHelpAndPreview) {
     }
     EXPECT_EQ(TrimmedRow(console, 10), "");
     EXPECT_EQ(RowText(console, 12, 5, 31), " Chronivox Color-setup !!! ");
-    EXPECT_EQ(TrimmedRow(console, 21), "\xDA" + std::string(77, '\xC4') + "\xBF");
-    EXPECT_EQ(RowText(console, 22, 1, 79),
-              "\xB3  Use arrowkeys (Up/Down) to move, and (Left/Right) to change color.         \xB3");
-    EXPECT_EQ(RowText(console, 23, 1, 79),
-              "\xB3  ALT-D restores default settings. ESC exits.                                \xB3");
-    EXPECT_EQ(TrimmedRow(console, 24), "\xC0" + std::string(77, '\xC4') + "\xD9");
-    EXPECT_TRUE(RunHasAttr(console, 23, 4, 8, 0x0E));
-    EXPECT_TRUE(RunHasAttr(console, 23, 9, 36, 0x07));
     EXPECT_EQ(f.device.dateReads, 1);
   }
 }
@@ -238,34 +230,37 @@ TEST(ColorScreensTest, AltDRestoresOnlyTheEditedArray) {
   }
 }
 
-TEST(ColorScreensTest, RepaintsThePreviewOnlyAfterAColourChange) {
+TEST(ColorScreensTest, RepaintsThePreviewOnlyAfterAColourChangeAndIgnoresKeysWithoutAMeaning) {
   struct Case {
     const char* name;
     std::vector<Key> keys;
     int paints;
+    int slot;            // highlighted when Escape leaves
+    bool keepsSettings;  // nothing edited
   };
   const Case cases[] = {
-      {"Up and Down", {keys::kDown, keys::kUp, keys::kUp, keys::kDown, keys::kDown}, 1},
-      {"Left, Right and Alt-D", {keys::kRight, keys::kLeft, keys::kAltD, keys::kDown, keys::kRight}, 5},
+      {"Up and Down", {keys::kDown, keys::kUp, keys::kUp, keys::kDown, keys::kDown}, 1, 2, true},
+      {"Left, Right and Alt-D", {keys::kRight, keys::kLeft, keys::kAltD, keys::kDown, keys::kRight}, 5, 2, false},
       {"ordinary and unused extended keys",
-       {Key{'a', 0}, keys::kEnter, keys::kTab, keys::kBackspace, Key{'D', 0}, Key{0, 59}, Key{0, 71}},
-       1},
+       {Key{'a', 0}, Key{'6', 0}, keys::kEnter, keys::kTab, keys::kBackspace, Key{'D', 0}, Key{0, 59}, Key{0, 71},
+        Key{0, 28}},
+       1,
+       1,
+       true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ColorScreenFixture f;
-    f.Run(kText, c.keys + kEscape);
-    EXPECT_EQ(f.device.dateReads, c.paints);
-    EXPECT_EQ(f.device.script.KeysLeft(), 0u);
+  for (const ScreenKind& screen : {kText, kBack}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(screen.name) + ": " + c.name);
+      ColorScreenFixture f;
+      const SettingsRecord before = f.Run(screen, c.keys + kEscape);
+      EXPECT_EQ(f.device.dateReads, c.paints);
+      EXPECT_EQ(f.device.script.KeysLeft(), 0u);
+      EXPECT_EQ(f.state.form.currentItem, c.slot);
+      if (c.keepsSettings) {
+        EXPECT_EQ(f.state.settings, before);
+      }
+    }
   }
-}
-
-TEST(ColorScreensTest, IgnoresKeysWithoutAMeaning) {
-  ColorScreenFixture f;
-  const SettingsRecord before =
-      f.Run(kBack, {Key{'a', 0}, Key{'6', 0}, keys::kEnter, keys::kTab, Key{0, 59}, Key{0, 28}, keys::kEscape});
-  EXPECT_EQ(f.state.settings, before);
-  EXPECT_EQ(f.state.form.currentItem, 1);
 }
 
 TEST(ColorScreensTest, AnExtendedKeyWithScanCode27LeavesTheScreen) {

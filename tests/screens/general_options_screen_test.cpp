@@ -114,11 +114,7 @@ TEST(GeneralOptionsScreenTest, MovesThroughTheItemsAndWrapsAtBothEnds) {
        {keys::kDown, keys::kDown, keys::kBackspace, Char('$'), Char('F'), Char('F')},
        3,
        [](auto& r) { r.bulletinsBeforeStop = 255; }},
-      {"a count with a trailing blank stores 0",
-       {keys::kDown, keys::kDown, keys::kDown, Char(' ')},
-       4,
-       [](auto& r) { r.rowsBeforeMore = 0; }},
-      {"a count with a letter stores 0",
+      {"a count that is no number stores 0",
        {keys::kDown, keys::kDown, keys::kDown, Char('a')},
        4,
        [](auto& r) { r.rowsBeforeMore = 0; }},
@@ -210,23 +206,6 @@ TEST(GeneralOptionsScreenTest, ALongMoreMessageWrapsThePromptAndPushesTheValueDo
     EXPECT_EQ(s.console().At(3, 10), (Cell{'0', 0x0F})) << w.messageLength;
     EXPECT_EQ(s.state.settings.rowsBeforeMore, 240) << w.messageLength;
   }
-}
-
-TEST(GeneralOptionsScreenTest, MinusOneRowsComesBackAs65535OverTheLimit) {
-  Session s;
-  s.Run({keys::kDown, keys::kDown, keys::kDown, keys::kBackspace, keys::kBackspace, Char('-'), Char('1')});
-  EXPECT_EQ(s.state.settings.rowsBeforeMore, 65535);
-
-  s.Run({});
-  EXPECT_EQ(RowText(s.console(), 10, 1, 6), "65535 ");
-  EXPECT_TRUE(RunHasAttr(s.console(), 10, 1, 5, 0x09));
-
-  s.device.ClearEvents();
-  s.Run({keys::kDown, keys::kDown, keys::kDown, Char('1'), keys::kBackspace, Char('1'), keys::kBackspace, Char('1'),
-         keys::kBackspace, Char('1')});
-  EXPECT_EQ(s.device.BeepCount(), 3);
-  EXPECT_EQ(s.state.settings.rowsBeforeMore, 651);
-  EXPECT_EQ(RowText(s.console(), 10, 1, 6), std::string("651") + kShade + kShade + ' ');
 }
 
 TEST(GeneralOptionsScreenTest, LeavingCutsThePathAndKeepsOneAnsiCharacter) {

@@ -15,23 +15,25 @@ using test::RunHasAttr;
 struct HelpCase {
   const char* name;
   void (*screen)(State&);
-  std::string row22, row23;      // between the frame's "│  " and its closing "│"
-  int keyColumn22, keyColumn23;  // where the first key name, in colour 14, starts
+  std::string row22, row23;  // between the frame's "│  " and its closing "│"
+  // Where the first key name of each row starts, and its length: colour 14,
+  // then the explanation after it in 7.
+  int keyColumn22, keyLength22, keyColumn23, keyLength23;
 };
 
 TEST(HelpBoxRowsTest, EveryScreensHelpBoxIsExactly79ColumnsWide) {
   const HelpCase cases[] = {
       {"general options", GeneralOptionsScreen,
        "Use arrowkeys (Up/Down) to move. In Yes/No questions use Y or N to change. ",
-       "In other questions just type in correct settings. ESC exits." + std::string(15, ' '), 18, 54},
+       "In other questions just type in correct settings. ESC exits." + std::string(15, ' '), 18, 9, 54, 3},
       {"string settings", StringSettingsScreen,
        "Use arrowkeys (Up/Down) to move. Type in correct settings on the current   ",
-       "row. ESC exits." + std::string(60, ' '), 18, 9},
+       "row. ESC exits." + std::string(60, ' '), 18, 9, 9, 3},
       {"text colours", TextColorScreen, "Use arrowkeys (Up/Down) to move, and (Left/Right) to change color.         ",
-       "ALT-D restores default settings. ESC exits." + std::string(32, ' '), 18, 4},
+       "ALT-D restores default settings. ESC exits." + std::string(32, ' '), 18, 9, 4, 5},
       {"background colours", BackColorScreen,
        "Use arrowkeys (Up/Down) to move, and (Left/Right) to change color.         ",
-       "ALT-D restores default settings. ESC exits." + std::string(32, ' '), 18, 4},
+       "ALT-D restores default settings. ESC exits." + std::string(32, ' '), 18, 9, 4, 5},
   };
   const std::string horizontal(77, '\xC4');
   for (const HelpCase& h : cases) {
@@ -52,8 +54,14 @@ TEST(HelpBoxRowsTest, EveryScreensHelpBoxIsExactly79ColumnsWide) {
       EXPECT_EQ(c.At(79, row).attr, 0x09) << h.name << ", row " << row;
     }
     EXPECT_EQ(c.At(4, 22).attr, 0x07) << h.name;
-    EXPECT_EQ(c.At(h.keyColumn22, 22).attr, 0x0E) << h.name;
-    EXPECT_EQ(c.At(h.keyColumn23, 23).attr, 0x0E) << h.name;
+    const struct {
+      int row, column, length;
+    } keys[] = {{22, h.keyColumn22, h.keyLength22}, {23, h.keyColumn23, h.keyLength23}};
+    for (const auto& key : keys) {
+      const int end = key.column + key.length - 1;
+      EXPECT_TRUE(RunHasAttr(c, key.row, key.column, end, 0x0E)) << h.name << ", row " << key.row;
+      EXPECT_EQ(c.At(end + 1, key.row).attr, 0x07) << h.name << ", row " << key.row;
+    }
     EXPECT_EQ(c.At(78, 23).attr, 0x09) << h.name;
   }
 }
