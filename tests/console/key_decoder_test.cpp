@@ -8,6 +8,9 @@
 namespace chvox {
 namespace {
 
+// A PC's keyboard buffer holds 15 keys: the figure is the PC's, not the code's.
+constexpr size_t kPcTypeAhead = 15;
+
 constexpr Key Ext(uint8_t scan) { return Key{0, scan}; }
 constexpr Key Code(uint8_t code) { return Key{code, 0}; }
 // Text of the paste numbered `paste`.
@@ -282,13 +285,12 @@ TEST(KeyDecoder, APasteOverflowingWhileBusyGivesWayToTypedKeys) {
   KeyDecoder decoder;
   decoder.Feed("\x1b[200~" + std::string(40, 'a') + "\x1b[201~\r\x1b[A");
   decoder.DropOverflow();
-  EXPECT_EQ(Show(TakeAll(decoder)),
-            Show(Join({Pasted(std::string(KeyDecoder::kCapacity - 2, 'a')), {Code(13), Ext(72)}})));
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(Join({Pasted(std::string(kPcTypeAhead - 2, 'a')), {Code(13), Ext(72)}})));
 
   // Typed keys never give way.
-  decoder.Feed(std::string(KeyDecoder::kCapacity, 't') + "\x1b[200~pp\x1b[201~u");
+  decoder.Feed(std::string(kPcTypeAhead, 't') + "\x1b[200~pp\x1b[201~u");
   decoder.DropOverflow();
-  EXPECT_EQ(Show(TakeAll(decoder)), Show(std::vector<Key>(KeyDecoder::kCapacity, Code('t'))));
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(std::vector<Key>(kPcTypeAhead, Code('t'))));
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
@@ -383,9 +385,6 @@ TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {
   EXPECT_EQ(keys.back(), Ext(72));
   EXPECT_FALSE(decoder.Incomplete());
 }
-
-// A PC's keyboard buffer holds 15 keys: the figure is the PC's, not the code's.
-constexpr size_t kPcTypeAhead = 15;
 
 TEST(KeyDecoder, AWaitThatRunsOutBehindAFullTypeAheadStillEndsTheEscape) {
   KeyDecoder decoder;
