@@ -30,6 +30,7 @@ function(chvox_install_manual_page page)
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()
 chvox_install_manual_page(docs/chvoxcfg.1)
+chvox_install_manual_page(docs/chvoxctl.1)
 
 # /usr/share/doc/chvoxcfg: the documents, the licence in Debian's
 # machine-readable form, and the changelog.

@@ -9,12 +9,12 @@
 set -euo pipefail
 mode=${1:-}
 
-packages=(g++ cmake make pkg-config libncurses-dev)
+packages=(g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev nlohmann-json3-dev)
 case $mode in
   package | test | bench) packages+=(dpkg-dev file) ;;&
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
-      git lintian devscripts)
+      git lintian devscripts bash-completion)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;

@@ -144,3 +144,44 @@ write("keys", "bracketed_paste",
 write("keys", "over_long_sequences",
       reads(UTF8 | LINUX, b"\x1b[" + b"1;" * 120, b"9" * 200 + b"Ax", b"\x1b]0;" + b"t" * 250, b"\x07y\x1b[" + b"5" * 100,
             WAIT, b"z"))
+
+# ctl: byte 0 even, then CHVOX.CFG for check; odd, then a TOML document for load
+# (bit 1: start from the recovery set, bit 2: from no file).
+CHECK, LOAD, LOAD_RECOVERY, LOAD_NO_FILE = 0, 1, 3, 5
+write("ctl", "check_first_run", bytes([CHECK]) + record(FIRST_RUN))
+write("ctl", "check_damaged", bytes([CHECK]) + damaged())
+write("ctl", "check_short", bytes([CHECK]) + record(RECOVERY)[:200])
+write("ctl", "check_long", bytes([CHECK]) + record(FIRST_RUN) + b"tail")
+WHOLE_DOCUMENT = """# comment
+outputPath = 'C:\\\\SBBS\\\\TEXT\\\\'
+separator = "/\\u2550*/"
+fgContinue = 7  # light-grey
+fgText = 'Yellow'
+fgHeading = 15
+fgLine = 9
+fgDate = 7
+fgBox = 9
+fgMore = 7
+bgText = 0
+bgHeading = 'blue'
+bgLine = 0
+bgDate = 0
+bgBox = 0
+bgContinue = 0
+bgMore = 7
+continueMessage = 'Press ENTER to continue ...'
+moreMessage = "Press ENTER for more \u2592"
+rowsBeforeMore = 24
+useHostMorePrompt = false
+disableStopKey = 'y'
+bulletinsBeforeStop = 65535
+ansiCodeChar = '%'
+"""
+write("ctl", "load_whole_document", bytes([LOAD]) + WHOLE_DOCUMENT.encode())
+write("ctl", "load_some_keys", bytes([LOAD_RECOVERY]) + b"fgText = 14\nuseHostMorePrompt = 1\nansiCodeChar = ''\n")
+write("ctl", "load_into_no_file", bytes([LOAD_NO_FILE]) + b"separator = \"=*=\"\n")
+write("ctl", "load_errors",
+      bytes([LOAD]) + b"fgText = 16\nbgBox = 'yellow'\nseparator = \"\\u001b[2J\"\nfgTxt = 1\n[table]\nx = 1.5\n")
+# Non-ASCII characters where the TOML parser asks whether they are whitespace.
+write("ctl", "load_non_ascii_keys",
+      bytes([LOAD]) + "b\u00b4 = 1\n\"\u00e9\" = 2\nseparator = \"\"\"a\\\n  \u00e9\"\"\"\n".encode())

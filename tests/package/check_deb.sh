@@ -124,6 +124,18 @@ check_chvoxcfg() {
   ((status == 1)) || fail "usr/bin/chvoxcfg off a terminal exits $status, not 1: $(cat "$scratch/stderr")"
   grep -q 'must be a terminal' "$scratch/stderr" || fail "usr/bin/chvoxcfg says: $(cat "$scratch/stderr")"
 }
+# chvoxctl runs from the package and needs no terminal library.
+check_chvoxctl() {
+  local version
+  version=$("$1" --version 2>&1) || fail "usr/bin/chvoxctl --version fails: $version"
+  [[ $version == "chvoxctl $(field Version)" ]] || fail "usr/bin/chvoxctl --version says '$version'"
+  ! readelf -d "$1" | grep -q 'NEEDED.*libtinfo' || fail "usr/bin/chvoxctl links libtinfo"
+}
+
+# chvoxctl's bash completion, where bash-completion looks for it.
+completion=usr/share/bash-completion/completions/chvoxctl
+cmp -s "$root/$completion" "$source/src/ctl/chvoxctl.bash-completion" ||
+  fail "$completion is missing or not src/ctl/chvoxctl.bash-completion"
 
 # Every program: built as Debian hardens (hardening-check's control-flow
 # check is left out: Debian 12 does not build with -fcf-protection, and its C

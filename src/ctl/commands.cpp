@@ -1,0 +1,560 @@
+#include "ctl/commands.h"
+
+#include <fcntl.h>
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "console/program_exit.h"
+#include "ctl/checks.h"
+#include "ctl/document.h"
+#include "ctl/read_only_files.h"
+#include "ctl/text_codec.h"
+#include "ctl/values.h"
+#include "settings/settings_file.h"
+#include "settings/settings_table.h"
+
+namespace chvox::ctl {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+#ifndef CHVOX_VERSION
+#define CHVOX_VERSION "unknown"
+#endif
+
+// A document to load is a few kilobytes; this much is not one.
+constexpr size_t kDocumentLimit = size_t{1} << 20;
+
+enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4 };
+
+struct Invocation {
+  std::string path;  // the settings file
+  std::vector<std::string> operands;
+  unsigned flags = 0;
+  bool Has(Flag flag) const { return (flags & flag) != 0; }
+};
+
+struct Context {
+  Environment& env;
+  const Invocation& call;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view summary;
+  unsigned flags;  // the options it takes besides --help
+  size_t minOperands;
+  size_t maxOperands;
+  Status (*run)(Context&);
+};
+
+struct FlagOption {
+  Flag flag;
+  const char* name;
+  std::string_view help;
+};
+constexpr std::array kFlagOptions{
+    FlagOption{kJson, "json", "write JSON for tools"},
+    FlagOption{kNames, "names", "only the setting names, one a line (reads no file)"},
+    FlagOption{kRecovery, "recovery", "the recovery set instead of the first-run defaults"},
+};
+
+Status Fail(Environment& env, Status status, const std::string& message) {
+  env.error << "chvoxctl: " << message << '\n';
+  return status;
+}
+
+Status Usage(Environment& env, const std::string& message) { return Fail(env, Status::kUsage, message); }
+
+// --- Reading and writing the settings file ---------------------------------
+
+void WarnIfShort(Context& c, const SettingsFile& file) {
+  if (file.Whole()) return;
+  c.env.error << "chvoxctl: warning: " << c.call.path << " holds " << file.size << " bytes, not " << kRecordSize
+              << "; read as chvoxcfg reads it, as the recovery set\n";
+}
+
+// The file as the editor would read it, or the status to end with.
+std::variant<SettingsFile, Status> ReadExisting(Context& c) {
+  ReadOnlyFiles files(c.env.files);
+  SettingsFile file = ReadSettingsFile(files, c.call.path, false);
+  if (!file.exists) {
+    return Fail(c.env, Status::kMissingFile,
+                c.call.path + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
+  }
+  return file;
+}
+
+SettingsRecord AsTheEditorReadsIt(const SettingsFile& file) {
+  SettingsRecord record;
+  if (file.Whole()) {
+    record = DecodeRecord(file.bytes);
+  } else {
+    ApplyRecoveryDefaults(record);
+  }
+  return record;
+}
+
+std::variant<SettingsRecord, Status> ReadRecord(Context& c) {
+  auto read = ReadExisting(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const auto& file = std::get<SettingsFile>(read);
+  WarnIfShort(c, file);
+  return AsTheEditorReadsIt(file);
+}
+
+// Read, change and save under the lock. A missing file starts from the
+// first-run defaults, as the editor makes it, and is written once, whole, by
+// the editor's own save. A change that leaves every byte as it was writes nothing.
+template <class Change>
+Status Update(Context& c, const Change& change) {
+  const auto held = c.env.lock.Acquire(c.call.path);
+  ReadOnlyFiles reader(c.env.files);
+  const SettingsFile file = ReadSettingsFile(reader, c.call.path, false);
+  SettingsRecord record;
+  if (file.exists) {
+    WarnIfShort(c, file);
+    record = AsTheEditorReadsIt(file);
+  } else {
+    ApplyFirstRunDefaults(record);
+  }
+  change(record);
+  const RecordBytes bytes = EncodeRecord(record);
+  if (file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes) return Status::kOk;
+  WriteSettingsFile(c.env.files, c.call.path, bytes);
+  return Status::kOk;
+}
+
+Status StoreAll(Context& c, const std::vector<Assignment>& assignments) {
+  return Update(c, [&](SettingsRecord& record) {
+    for (const Assignment& a : assignments) Store(record, *a.setting, a.value);
+  });
+}
+
+// --- Values as JSON ---------------------------------------------------------
+
+Json JsonValue(const SettingsRecord& record, const Setting& s) {
+  switch (s.kind) {
+    case SettingKind::kText:
+      return DocumentText(TextOf(record, s));
+    case SettingKind::kYesNo:
+      return NumberOf(record, s) != 0;
+    default:
+      return NumberOf(record, s);
+  }
+}
+
+Json JsonDefault(const Setting& s, const DefaultValue& value) {
+  if (s.kind == SettingKind::kText) return std::string(value.text);
+  if (s.kind == SettingKind::kYesNo) return value.number != 0;
+  return value.number;
+}
+
+void WriteJson(Environment& env, const Json& json) { env.output << json.dump(2) << '\n'; }
+
+// A text in quotes, so its spaces and an empty text show.
+std::string ListedValue(const SettingsRecord& record, const Setting& s) {
+  const std::string shown = ShownValue(record, s);
+  if (s.kind == SettingKind::kText) return '"' + shown + '"';
+  const std::string_view name = ColourName(s, NumberOf(record, s));
+  return name.empty() ? shown : shown + " " + std::string(name);
+}
+
+// --- The commands -------------------------------------------------------------
+
+Status RunList(Context& c) {
+  if (c.call.Has(kNames)) {
+    for (const Setting& s : kSettings) c.env.output << s.name << '\n';
+    return Status::kOk;
+  }
+  auto read = ReadRecord(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const auto& record = std::get<SettingsRecord>(read);
+  SettingsRecord defaults;
+  ApplyFirstRunDefaults(defaults);
+
+  if (c.call.Has(kJson)) {
+    Json list = Json::array();
+    for (const Setting& s : kSettings) {
+      Json entry = {{"name", s.name}, {"offset", s.offset}, {"size", SizeInFile(s)}, {"kind", KindText(s)}};
+      if (s.kind == SettingKind::kText) {
+        entry["capacity"] = s.capacity;
+      } else {
+        entry["min"] = RangeOf(s.kind).min;
+        entry["max"] = RangeOf(s.kind).max;
+      }
+      entry["default"] = JsonDefault(s, s.firstRun);
+      entry["recovery"] = JsonDefault(s, s.recovery);
+      entry["value"] = JsonValue(record, s);
+      entry["meaning"] = s.meaning;
+      list.push_back(std::move(entry));
+    }
+    WriteJson(c.env, list);
+    return Status::kOk;
+  }
+
+  struct Line {
+    std::array<std::string, 5> columns;
+  };
+  std::vector<Line> lines{{{"NAME", "KIND", "DEFAULT", "VALUE", "MEANING"}}};
+  for (const Setting& s : kSettings) {
+    lines.push_back(
+        {{std::string(s.name), KindText(s), ListedValue(defaults, s), ListedValue(record, s), std::string(s.meaning)}});
+  }
+  std::array<size_t, 4> widths{};
+  for (const Line& line : lines) {
+    for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], Characters(line.columns[i]));
+  }
+  for (const Line& line : lines) {
+    std::string text;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      text += line.columns[i];
+      text.append(widths[i] - Characters(line.columns[i]) + 2, ' ');
+    }
+    c.env.output << text << line.columns[4] << '\n';
+  }
+  return Status::kOk;
+}
+
+std::variant<std::vector<const Setting*>, Status> NamedSettings(Context& c) {
+  std::vector<const Setting*> settings;
+  for (const std::string& name : c.call.operands) {
+    const Setting* s = FindSetting(name);
+    if (s == nullptr)
+      return Usage(c.env, "unknown setting '" + Printable(name) + "' (chvoxctl list --names lists them)");
+    settings.push_back(s);
+  }
+  return settings;
+}
+
+Status RunGet(Context& c) {
+  auto named = NamedSettings(c);
+  if (auto* status = std::get_if<Status>(&named)) return *status;
+  auto read = ReadRecord(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const auto& record = std::get<SettingsRecord>(read);
+  if (c.call.Has(kJson)) {
+    Json values = Json::object();
+    for (const Setting* s : std::get<std::vector<const Setting*>>(named))
+      values[std::string(s->name)] = JsonValue(record, *s);
+    WriteJson(c.env, values);
+    return Status::kOk;
+  }
+  for (const Setting* s : std::get<std::vector<const Setting*>>(named)) c.env.output << ShownValue(record, *s) << '\n';
+  return Status::kOk;
+}
+
+Status RunSet(Context& c) {
+  // Every name first: a usage error is reported before any value is judged.
+  std::vector<std::pair<const Setting*, std::string_view>> pairs;
+  for (const std::string& operand : c.call.operands) {
+    const size_t equals = operand.find('=');
+    if (equals == std::string::npos) return Usage(c.env, "set: '" + Printable(operand) + "' is not NAME=VALUE");
+    const std::string name = operand.substr(0, equals);
+    const Setting* s = FindSetting(name);
+    if (s == nullptr)
+      return Usage(c.env, "unknown setting '" + Printable(name) + "' (chvoxctl list --names lists them)");
+    if (std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == s; })) {
+      return Usage(c.env, "set: " + name + " is given twice");
+    }
+    pairs.emplace_back(s, std::string_view(operand).substr(equals + 1));
+  }
+  std::vector<Assignment> assignments;
+  bool invalid = false;
+  for (const auto& [s, input] : pairs) {
+    auto parsed = ParseValue(*s, input);
+    if (const auto* error = std::get_if<ValueError>(&parsed)) {
+      Fail(c.env, Status::kInvalidValue,
+           std::string(s->name) + ": invalid value '" + Printable(input) + "': " + error->reason);
+      invalid = true;
+    } else {
+      assignments.push_back({s, std::get<Value>(std::move(parsed))});
+    }
+  }
+  if (invalid) return Status::kInvalidValue;
+  return StoreAll(c, assignments);
+}
+
+Status RunReset(Context& c) {
+  const bool recovery = c.call.Has(kRecovery);
+  return Update(c, [&](SettingsRecord& record) {
+    if (recovery) {
+      ApplyRecoveryDefaults(record);
+    } else {
+      ApplyFirstRunDefaults(record);
+    }
+  });
+}
+
+Status RunDump(Context& c) {
+  auto read = ReadRecord(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  c.env.output << DumpDocument(std::get<SettingsRecord>(read));
+  return Status::kOk;
+}
+
+// The whole document, or why it cannot be had.
+std::variant<std::string, Status> ReadDocument(Context& c, const std::string& name) {
+  std::string text;
+  if (name == "-") {
+    std::array<char, 4096> chunk{};
+    while (text.size() <= kDocumentLimit && c.env.input.read(chunk.data(), chunk.size()).gcount() > 0) {
+      text.append(chunk.data(), static_cast<size_t>(c.env.input.gcount()));
+    }
+  } else {
+    const int fd = c.env.files.OpenAt(kWorkingDirectory, name, O_RDONLY, 0);
+    if (fd < 0) return Fail(c.env, Status::kFileError, Printable(name) + ": cannot open: " + std::strerror(-fd));
+    std::array<uint8_t, 4096> chunk{};
+    ssize_t got = 0;
+    while (text.size() <= kDocumentLimit && (got = c.env.files.Read(fd, chunk)) > 0) {
+      text.append(reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(got));
+    }
+    c.env.files.Close(fd);
+    if (got < 0) return Fail(c.env, Status::kFileError, Printable(name) + ": cannot read: " + std::strerror(-got));
+  }
+  if (text.size() > kDocumentLimit) {
+    return Fail(c.env, Status::kInvalidValue, Printable(name) + ": more than 1 MiB, not a settings document");
+  }
+  return text;
+}
+
+Status RunLoad(Context& c) {
+  const std::string name = c.call.operands.empty() ? "-" : c.call.operands.front();
+  auto read = ReadDocument(c, name);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const std::string shownName = name == "-" ? "standard input" : Printable(name);
+  const ParsedDocument document = ParseDocument(std::get<std::string>(read), shownName);
+  for (const DocumentError& error : document.errors) {
+    c.env.error << "chvoxctl: " << shownName << ':' << error.line << ": " << Printable(error.message) << '\n';
+  }
+  if (!document.errors.empty()) return Status::kInvalidValue;
+  return StoreAll(c, document.assignments);
+}
+
+Status RunCheck(Context& c) {
+  auto read = ReadExisting(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const auto& file = std::get<SettingsFile>(read);
+  const std::vector<Finding> findings = CheckFile(file);
+  if (c.call.Has(kJson)) {
+    Json list = Json::array();
+    for (const Finding& f : findings) {
+      list.push_back({{"finding", FindingCode(f.kind)},
+                      {"setting", f.setting != nullptr ? Json(f.setting->name) : Json(nullptr)},
+                      {"offset", f.offset},
+                      {"message", f.message}});
+    }
+    WriteJson(c.env, {{"file", c.call.path}, {"size", file.size}, {"sound", findings.empty()}, {"findings", list}});
+  } else {
+    for (const Finding& f : findings) {
+      c.env.output << c.call.path << ": " << (f.setting != nullptr ? std::string(f.setting->name) + ": " : "")
+                   << f.message << '\n';
+    }
+  }
+  return findings.empty() ? Status::kOk : Status::kFindings;
+}
+
+constexpr std::array kCommands{
+    Command{"list", "list [--json | --names]",
+            "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, 0, 0, RunList},
+    Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, 1, SIZE_MAX, RunGet},
+    Command{"set", "set NAME=VALUE...", "change settings; every value is checked before anything is written", 0, 1,
+            SIZE_MAX, RunSet},
+    Command{"dump", "dump", "the whole record as a TOML document", 0, 0, 0, RunDump},
+    Command{"load", "load [FILE | -]", "set what a TOML document (standard input without FILE) gives", 0, 0, 1,
+            RunLoad},
+    Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, 0, 0, RunCheck},
+    Command{"reset", "reset [--recovery]", "the first-run defaults, or with --recovery the recovery set", kRecovery, 0,
+            0, RunReset},
+};
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+// --- The command line -----------------------------------------------------------
+
+void GeneralHelp(std::ostream& out) {
+  out << "Usage: chvoxctl [-C DIR] [-f FILE] COMMAND [ARGUMENTS]\n"
+         "Reads and changes CHVOX.CFG, the settings of the Chronivox 2.00 bulletin compiler.\n\n"
+         "  -C DIR      work on the settings file in DIR (as git -C)\n"
+         "  -f FILE     work on FILE instead of CHVOX.CFG\n"
+         "  --help      this text; chvoxctl COMMAND --help tells about one command\n"
+         "  --version   the program's version\n\n"
+         "Commands:\n";
+  for (const Command& command : kCommands) {
+    std::string synopsis(command.synopsis);
+    synopsis.resize(std::max<size_t>(synopsis.size() + 2, 28), ' ');
+    out << "  " << synopsis << command.summary << '\n';
+  }
+  out << "\nman chvoxctl tells the setting names, the values they take and the exit statuses.\n";
+}
+
+void CommandHelp(std::ostream& out, const Command& command) {
+  out << "Usage: chvoxctl [-C DIR] [-f FILE] " << command.synopsis << "\n" << command.summary << "\n\n";
+  for (const FlagOption& option : kFlagOptions) {
+    if ((command.flags & option.flag) == 0) continue;
+    std::string name = std::string("--") + option.name;
+    name.resize(14, ' ');
+    out << "  " << name << option.help << '\n';
+  }
+  out << "  --help        this text\n";
+}
+
+// getopt_long takes a writable argv; these strings stay alive for its run.
+class Argv {
+ public:
+  Argv(std::string_view program, std::span<const std::string> arguments) {
+    strings_.emplace_back(program);
+    strings_.insert(strings_.end(), arguments.begin(), arguments.end());
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+  }
+  int Count() const { return static_cast<int>(strings_.size()); }
+  char** Get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+// The option that getopt_long just refused, as the user wrote it.
+std::string Refused(char** argv) {
+  if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+  return Printable(argv[optind - 1]);
+}
+
+constexpr int kVersion = 256;
+
+struct Global {
+  std::string directory;
+  std::string file = kSettingsFileName;
+  size_t commandAt = 0;  // index of the command in the arguments
+};
+
+// Joins as a shell resolves a relative name in a directory.
+std::string Join(const std::string& directory, const std::string& name) {
+  if (directory.empty() || name.starts_with('/')) return name;
+  return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+std::variant<Global, Status> ParseGlobal(const std::vector<std::string>& arguments, Environment& env) {
+  Argv argv("chvoxctl", arguments);
+  const std::array<option, 5> longOptions{{{"directory", required_argument, nullptr, 'C'},
+                                           {"file", required_argument, nullptr, 'f'},
+                                           {"help", no_argument, nullptr, 'h'},
+                                           {"version", no_argument, nullptr, kVersion},
+                                           {nullptr, 0, nullptr, 0}}};
+  Global global;
+  optind = 0;  // glibc starts afresh, for the tests' many runs in one process
+  opterr = 0;
+  for (int c = 0; (c = getopt_long(argv.Count(), argv.Get(), "+:C:f:h", longOptions.data(), nullptr)) != -1;) {
+    switch (c) {
+      case 'C':
+        // Each -C is taken relative to the one before, and -C "" changes nothing.
+        if (*optarg != '\0') global.directory = Join(global.directory, optarg);
+        break;
+      case 'f':
+        global.file = optarg;
+        break;
+      case 'h':
+        GeneralHelp(env.output);
+        return Status::kOk;
+      case kVersion:
+        env.output << "chvoxctl " << CHVOX_VERSION << '\n';
+        return Status::kOk;
+      case ':':
+        return Usage(env, "option '" + Refused(argv.Get()) + "' needs a value");
+      default:
+        return Usage(env, "unknown option '" + Refused(argv.Get()) + "' (chvoxctl --help lists them)");
+    }
+  }
+  if (optind >= argv.Count()) return Usage(env, "no command given (chvoxctl --help lists them)");
+  global.commandAt = static_cast<size_t>(optind - 1);
+  return global;
+}
+
+std::variant<Invocation, Status> ParseCommand(const Command& command, std::span<const std::string> arguments,
+                                              Environment& env) {
+  Argv argv(command.name, arguments);
+  std::vector<option> longOptions;
+  for (const FlagOption& f : kFlagOptions) {
+    if ((command.flags & f.flag) != 0) longOptions.push_back({f.name, no_argument, nullptr, static_cast<int>(f.flag)});
+  }
+  longOptions.push_back({"help", no_argument, nullptr, 'h'});
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+  Invocation call;
+  optind = 0;
+  opterr = 0;
+  // '-' alone is an operand (load's standard input), never an option.
+  for (int c = 0; (c = getopt_long(argv.Count(), argv.Get(), ":h", longOptions.data(), nullptr)) != -1;) {
+    if (c == 'h') {
+      CommandHelp(env.output, command);
+      return Status::kOk;
+    }
+    if (c == '?' || c == ':') {
+      return Usage(env, std::string(command.name) + ": unknown option '" + Refused(argv.Get()) + "' (chvoxctl " +
+                            std::string(command.name) + " --help lists them)");
+    }
+    call.flags |= static_cast<unsigned>(c);
+  }
+  for (int i = optind; i < argv.Count(); ++i) call.operands.emplace_back(argv.Get()[i]);
+  if (call.Has(kJson) && call.Has(kNames)) return Usage(env, "list: --json and --names do not go together");
+  if (call.operands.size() < command.minOperands) {
+    return Usage(
+        env, std::string(command.name) + ": missing arguments (usage: chvoxctl " + std::string(command.synopsis) + ")");
+  }
+  if (call.operands.size() > command.maxOperands) {
+    return Usage(env, std::string(command.name) + ": unexpected argument '" +
+                          Printable(call.operands[command.maxOperands]) + "'");
+  }
+  return call;
+}
+
+// A failed file operation, in chvoxctl's words: the file and the system's reason.
+Status FileError(Environment& env, const ProgramExit& exit) {
+  std::string_view message = exit.standardError;
+  constexpr std::string_view kEditor = "chvoxcfg: ";
+  if (message.starts_with(kEditor)) message.remove_prefix(kEditor.size());
+  if (message.empty()) message = exit.standardOutput;
+  env.error << "chvoxctl: " << message;
+  if (!message.ends_with('\n')) env.error << '\n';
+  return Status::kFileError;
+}
+
+}  // namespace
+
+Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
+  auto global = ParseGlobal(arguments, env);
+  if (auto* status = std::get_if<Status>(&global)) return *status;
+  const Global& g = std::get<Global>(global);
+  const std::string& name = arguments[g.commandAt];
+  const Command* command = FindCommand(name);
+  if (command == nullptr) return Usage(env, "unknown command '" + Printable(name) + "' (chvoxctl --help lists them)");
+  auto parsed = ParseCommand(*command, std::span(arguments).subspan(g.commandAt + 1), env);
+  if (auto* status = std::get_if<Status>(&parsed)) return *status;
+  Invocation& call = std::get<Invocation>(parsed);
+  call.path = Join(g.directory, g.file);
+  Context context{env, call};
+  try {
+    return command->run(context);
+  } catch (const ProgramExit& exit) {
+    return FileError(env, exit);
+  }
+}
+
+}  // namespace chvox::ctl

@@ -1,0 +1,168 @@
+#include "ctl/document.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "ctl/text_codec.h"
+
+namespace chvox::ctl {
+namespace {
+
+constexpr std::string_view kHeader =
+    "# CHVOX.CFG, the settings of the Chronivox 2.00 bulletin compiler, written by\n"
+    "# `chvoxctl dump`. `chvoxctl load` reads it back: keys left out keep their\n"
+    "# values, and nothing is written unless every value is valid.\n";
+
+// toml++ 3.3.0 reaches __builtin_unreachable() when it asks whether some
+// characters from U+00A1 up are whitespace (its generated table misses them),
+// as it does for a non-ASCII character in a key or after a line-ending
+// backslash. So the parser never sees those: every non-ASCII character of the
+// Basic Multilingual Plane goes in as the private-use character 0xF0000 above
+// it and comes back out of every key, string and message the parser returns.
+// A document that holds such a private-use character itself is refused.
+constexpr char32_t kShift = 0xF0000;
+
+bool Shifted(char32_t c) { return c >= kShift + 0x80 && c < kShift + 0x10000; }
+
+std::variant<std::string, DocumentError> Shielded(std::string_view text) {
+  std::string out;
+  size_t line = 1;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const std::optional<char32_t> c = NextCodePoint(text, at);
+    if (!c) {
+      // Left for the parser, which reports it.
+      at = start + 1;
+      out += text[start];
+      continue;
+    }
+    if (*c == U'\n') ++line;
+    if (Shifted(*c)) {
+      std::array<char, 16> code{};
+      std::snprintf(code.data(), code.size(), "U+%05X", static_cast<unsigned>(*c));
+      return DocumentError{line, std::string("character ") + code.data() + " is not in code page 437"};
+    }
+    AppendUtf8(out, *c >= 0x80 && *c < 0x10000 ? *c + kShift : *c);
+  }
+  return out;
+}
+
+std::string Unshielded(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const std::optional<char32_t> c = NextCodePoint(text, at);
+    if (!c) {
+      at = start + 1;
+      out += text[start];
+      continue;
+    }
+    AppendUtf8(out, Shifted(*c) ? *c - kShift : *c);
+  }
+  return out;
+}
+
+std::string TomlString(const std::string& text) {
+  std::ostringstream out;
+  const toml::value<std::string> value(text);
+  out << toml::toml_formatter(value,
+                              toml::format_flags::allow_literal_strings | toml::format_flags::allow_unicode_strings);
+  return out.str();
+}
+
+std::string TomlValue(const SettingsRecord& record, const Setting& s) {
+  switch (s.kind) {
+    case SettingKind::kText:
+      return TomlString(DocumentText(TextOf(record, s)));
+    case SettingKind::kYesNo:
+      return NumberOf(record, s) != 0 ? "true" : "false";
+    default: {
+      const int32_t number = NumberOf(record, s);
+      const std::string_view name = ColourName(s, number);
+      return std::to_string(number) + (name.empty() ? "" : "  # " + std::string(name));
+    }
+  }
+}
+
+// The value as `set` would take it on the command line, so a document checks
+// exactly as `set` does; empty when the TOML type cannot stand for the kind.
+std::optional<std::string> SetForm(const Setting& s, const toml::node& node) {
+  if (const auto* text = node.as_string()) return Unshielded(text->get());
+  if (s.kind == SettingKind::kText) return std::nullopt;
+  if (const auto* number = node.as_integer()) return std::to_string(number->get());
+  if (const auto* flag = node.as_boolean()) return flag->get() ? "true" : "false";
+  return std::nullopt;
+}
+
+std::string Expected(const Setting& s) {
+  switch (s.kind) {
+    case SettingKind::kText:
+      return "a text in quotes";
+    case SettingKind::kYesNo:
+      return "true or false";
+    case SettingKind::kCount:
+      return "a whole number";
+    default:
+      return "a colour number or name";
+  }
+}
+
+void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& out) {
+  const size_t line = node.source().begin.line;
+  const Setting* s = FindSetting(key);
+  if (s == nullptr) {
+    out.errors.push_back({line, "unknown setting '" + std::string(key) + "'"});
+    return;
+  }
+  const std::optional<std::string> input = SetForm(*s, node);
+  if (!input) {
+    out.errors.push_back({line, std::string(key) + ": expected " + Expected(*s)});
+    return;
+  }
+  auto parsed = ParseValue(*s, *input);
+  if (const auto* error = std::get_if<ValueError>(&parsed)) {
+    out.errors.push_back({line, std::string(key) + ": invalid value '" + Printable(*input) + "': " + error->reason});
+    return;
+  }
+  out.assignments.push_back({s, std::get<Value>(std::move(parsed))});
+}
+
+}  // namespace
+
+std::string DumpDocument(const SettingsRecord& record) {
+  std::string out(kHeader);
+  for (const Setting& s : kSettings) {
+    out += "\n# " + std::string(s.meaning) + " (" + KindText(s) + ")\n";
+    out += std::string(s.name) + " = " + TomlValue(record, s) + "\n";
+  }
+  return out;
+}
+
+ParsedDocument ParseDocument(std::string_view text, std::string_view sourceName) {
+  ParsedDocument out;
+  auto shielded = Shielded(text);
+  if (auto* error = std::get_if<DocumentError>(&shielded)) {
+    out.errors.push_back(std::move(*error));
+    return out;
+  }
+  toml::table table;
+  try {
+    table = toml::parse(std::get<std::string>(shielded), sourceName);
+  } catch (const toml::parse_error& error) {
+    out.errors.push_back({error.source().begin.line, Unshielded(error.description())});
+    return out;
+  }
+  for (const auto& [key, node] : table) ReadSetting(Unshielded(key.str()), node, out);
+  // The table keeps its keys sorted by name; people read the file by line.
+  const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
+  std::stable_sort(out.errors.begin(), out.errors.end(), byLine);
+  std::sort(out.assignments.begin(), out.assignments.end(),
+            [](const Assignment& a, const Assignment& b) { return a.setting->offset < b.setting->offset; });
+  return out;
+}
+
+}  // namespace chvox::ctl

@@ -1,0 +1,28 @@
+// chvoxctl: the settings of CHVOX.CFG from a shell or a script.
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ctl/commands.h"
+#include "ctl/file_lock.h"
+#include "settings/file_system.h"
+
+int main(int argc, char** argv) {
+  // A write past the file size limit then fails with EFBIG, reported as a
+  // failed save, instead of killing the program half-way; a disposition
+  // inherited from the parent is no reason to die either.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::ios::sync_with_stdio(false);
+  chvox::PosixFileSystem files;
+  chvox::ctl::FileLock lock;
+  chvox::ctl::Environment environment{files, lock, std::cin, std::cout, std::cerr};
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
+  std::cout.flush();
+  if (!std::cout) {
+    std::cerr << "chvoxctl: cannot write to standard output\n";
+    return static_cast<int>(chvox::ctl::Status::kFileError);
+  }
+  return static_cast<int>(status);
+}

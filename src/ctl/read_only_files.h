@@ -1,0 +1,51 @@
+#pragma once
+// The file system as the reading commands see it: the settings file opens for
+// reading only, so a file the user may read but not write reads as well, and
+// nothing a reading command does can change, create or remove a file.
+#include "settings/file_system.h"
+
+namespace chvox::ctl {
+
+class ReadOnlyFiles final : public FileSystem {
+ public:
+  explicit ReadOnlyFiles(FileSystem& files) : files_(files) {}
+
+  // Opens for reading whatever access is asked; creating or truncating fails.
+  int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
+  ssize_t Read(int fd, std::span<uint8_t> buffer) override { return files_.Read(fd, buffer); }
+  int Close(int fd) override { return files_.Close(fd); }
+  int StatAt(int directory, const std::string& name, struct stat& info, int flags) override {
+    return files_.StatAt(directory, name, info, flags);
+  }
+  int ReadLinkAt(int directory, const std::string& name, std::string& target) override {
+    return files_.ReadLinkAt(directory, name, target);
+  }
+  int ListDirectory(int directory, std::vector<std::string>& names) override {
+    return files_.ListDirectory(directory, names);
+  }
+  int ListAttributes(int fd, std::vector<std::string>& names) override { return files_.ListAttributes(fd, names); }
+  int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override {
+    return files_.GetAttribute(fd, name, value);
+  }
+  uint64_t FileSizeLimit() override { return files_.FileSizeLimit(); }
+  pid_t ProcessId() override { return files_.ProcessId(); }
+  bool ProcessGone(pid_t pid) override { return files_.ProcessGone(pid); }
+
+  // Every change is refused.
+  ssize_t Write(int, std::span<const uint8_t>) override;
+  ssize_t WriteAt(int, std::span<const uint8_t>, off_t) override;
+  int Truncate(int, off_t) override;
+  int Sync(int) override;
+  int RenameAt(int, const std::string&, const std::string&) override;
+  int UnlinkAt(int, const std::string&) override;
+  int LinkAt(int, int, const std::string&) override;
+  int ChangeMode(int, mode_t) override;
+  int ChangeOwner(int, uid_t, gid_t) override;
+  int SetAttribute(int, const std::string&, std::span<const uint8_t>) override;
+  int RemoveAttribute(int, const std::string&) override;
+
+ private:
+  FileSystem& files_;
+};
+
+}  // namespace chvox::ctl

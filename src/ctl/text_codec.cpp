@@ -1,0 +1,115 @@
+#include "ctl/text_codec.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "console/cp437.h"
+
+namespace chvox::ctl {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
+  const auto lead = static_cast<uint8_t>(text[at++]);
+  if (lead < 0x80) return lead;
+  size_t extra = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < extra; ++i, ++at) {
+    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (static_cast<uint8_t>(text[at]) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return c;
+}
+
+namespace {
+
+std::string Named(char32_t c) {
+  std::array<char, 16> code{};
+  std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(c));
+  if (c < 32 || c == 127) return code.data();
+  std::string text = "'";
+  AppendUtf8(text, c);
+  return text + "' (" + code.data() + ")";
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view bytes) {
+  std::string out;
+  for (const char b : bytes) AppendUtf8(out, cp437::ToUnicode(static_cast<uint8_t>(b)));
+  return out;
+}
+
+std::string DocumentText(std::string_view bytes) {
+  std::string out;
+  for (const char b : bytes) {
+    const auto byte = static_cast<uint8_t>(b);
+    AppendUtf8(out, IsControl(byte) ? char32_t{byte} : cp437::ToUnicode(byte));
+  }
+  return out;
+}
+
+std::variant<std::string, TextError> StoredText(std::string_view utf8) {
+  std::string bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> c = NextCodePoint(utf8, at);
+    if (!c) return TextError{"not valid UTF-8"};
+    if (*c < 32 || *c == 127) return TextError{"control character " + Named(*c)};
+    const std::optional<uint8_t> code = cp437::FromUnicode(*c);
+    if (!code) return TextError{Named(*c) + " is not in code page 437"};
+    // The glyphs of the control codes stand for those codes.
+    if (IsControl(*code)) return TextError{Named(*c) + " stands for control code " + std::to_string(*code)};
+    bytes += static_cast<char>(*code);
+  }
+  return bytes;
+}
+
+std::string Printable(std::string_view utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    if (!IsControl(static_cast<uint8_t>(c))) {
+      out += c;
+      continue;
+    }
+    std::array<char, 8> escaped{};
+    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(c)));
+    out += escaped.data();
+  }
+  return out;
+}
+
+size_t Characters(std::string_view utf8) {
+  size_t count = 0;
+  for (const char b : utf8) count += (static_cast<uint8_t>(b) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+}  // namespace chvox::ctl

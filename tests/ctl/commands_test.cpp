@@ -1,0 +1,470 @@
+// chvoxctl's commands, run in-process on a scratch directory: what each prints,
+// its exit status, and what it leaves in CHVOX.CFG.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ctl/ctl_fixture.h"
+#include "settings/record_fixture.h"
+
+namespace chvox::test {
+namespace {
+
+using ::testing::HasSubstr;
+using Status = ctl::Status;
+using Bytes = std::vector<uint8_t>;
+
+enum class Before { kMissing, kFirstRun };
+enum class After { kUntouched, kAbsent };
+
+struct ArgumentCase {
+  std::vector<std::string> arguments;
+  Before before;
+  Status status;
+  std::string out;  // a part of standard output ("" for none expected)
+  std::string err;  // a part of standard error, one line ("" for none)
+  After after;
+};
+
+// Usage errors, refused values and missing files: the status, the message,
+// and the file neither made nor touched.
+TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
+  const auto missing = Before::kMissing;
+  const auto present = Before::kFirstRun;
+  const ArgumentCase cases[] = {
+      {{}, present, Status::kUsage, "", "no command given", After::kUntouched},
+      {{"frob"}, missing, Status::kUsage, "", "unknown command 'frob'", After::kAbsent},
+      {{"--bogus", "list"}, present, Status::kUsage, "", "unknown option '--bogus'", After::kUntouched},
+      {{"get", "--bogus", "fgText"}, present, Status::kUsage, "", "get: unknown option '--bogus'", After::kUntouched},
+      {{"reset", "--json"}, present, Status::kUsage, "", "reset: unknown option '--json'", After::kUntouched},
+      {{"-f"}, present, Status::kUsage, "", "option '-f' needs a value", After::kUntouched},
+      {{"get"}, present, Status::kUsage, "", "get: missing arguments", After::kUntouched},
+      {{"dump", "extra"}, present, Status::kUsage, "", "dump: unexpected argument 'extra'", After::kUntouched},
+      {{"get", "fgText", "fgTxt"}, present, Status::kUsage, "", "unknown setting 'fgTxt'", After::kUntouched},
+      {{"set", "fgTxt=1"}, missing, Status::kUsage, "", "unknown setting 'fgTxt'", After::kAbsent},
+      {{"set", "fgText"}, present, Status::kUsage, "", "set: 'fgText' is not NAME=VALUE", After::kUntouched},
+      {{"set", "fgText=1", "fgText=2"}, present, Status::kUsage, "", "fgText is given twice", After::kUntouched},
+      {{"set", "fgText=16"}, missing, Status::kInvalidValue, "", "fgText: invalid value '16'", After::kAbsent},
+      {{"set", "fgText=3", "bgText=8"},
+       present,
+       Status::kInvalidValue,
+       "",
+       "bgText: invalid value '8'",
+       After::kUntouched},
+      {{"get", "fgText"}, missing, Status::kMissingFile, "", "no such settings file", After::kAbsent},
+      {{"list"}, missing, Status::kMissingFile, "", "no such settings file", After::kAbsent},
+      {{"dump"}, missing, Status::kMissingFile, "", "no such settings file", After::kAbsent},
+      {{"check"}, missing, Status::kMissingFile, "", "no such settings file", After::kAbsent},
+      {{"list", "--names"}, missing, Status::kOk, "outputPath\nseparator\nfgContinue\n", "", After::kAbsent},
+      {{"load", "no-such.toml"}, present, Status::kFileError, "", "no-such.toml: cannot open", After::kUntouched},
+      {{"--help"}, missing, Status::kOk, "Usage: chvoxctl [-C DIR] [-f FILE] COMMAND", "", After::kAbsent},
+      {{"set", "--help"},
+       missing,
+       Status::kOk,
+       "Usage: chvoxctl [-C DIR] [-f FILE] set NAME=VALUE",
+       "",
+       After::kAbsent},
+      {{"--version"}, missing, Status::kOk, "chvoxctl 2.0.0\n", "", After::kAbsent},
+      {{"get", "fgText", "useHostMorePrompt", "moreMessage"},
+       present,
+       Status::kOk,
+       "13\nno\nPress ENTER for more ...\n",
+       "",
+       After::kUntouched},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlFixture ctl;
+    if (c.before == Before::kFirstRun) ctl.Write(FirstRunBytes());
+    const FileState before = ctl.State();
+    const CtlRun run = ctl.Run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_THAT(run.out, HasSubstr(c.out));
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_THAT(run.err, HasSubstr(c.err));
+      EXPECT_TRUE(run.err.starts_with("chvoxctl: ")) << run.err;
+      if (c.status == Status::kUsage) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      }
+    }
+    if (c.after == After::kAbsent) {
+      EXPECT_FALSE(ctl.Bytes().has_value());
+    } else {
+      EXPECT_EQ(ctl.State(), before);
+    }
+  }
+}
+
+struct RoundTrip {
+  std::string assignment;
+  std::string shown;  // what get prints afterwards
+  BytePatch stored;   // where the file keeps it, stated apart from the table
+};
+
+// One setting of every kind, set on a missing file: the file is made from the
+// first-run defaults with only that change, and get reads it back.
+TEST(CtlSetAndGet, EveryKindRoundTripsThroughTheFile) {
+  using namespace std::string_view_literals;
+  const RoundTrip cases[] = {
+      {"outputPath=D:\\BBS\\",
+       "D:\\BBS\\",
+       {0,
+        "\x07"
+        "D:\\BBS\\\0\0\0\0\0\0"sv}},
+      {"separator=\u2550\u256C\u00E9", "\u2550\u256C\u00E9", {67, "\x03\xCD\xCE\x82\0\0"sv}},
+      {"ansiCodeChar=", "", {341, "\x00\x00"sv}},
+      {"useHostMorePrompt=Y", "yes", {337, "\x01"sv}},
+      {"disableStopKey=TRUE", "yes", {338, "\x01"sv}},
+      {"rowsBeforeMore=65535", "65535", {335, "\xFF\xFF"sv}},
+      {"bulletinsBeforeStop=00258", "258", {339, "\x02\x01"sv}},
+      {"fgText=Light-Cyan", "11", {149, "\x0B\x00"sv}},
+      {"fgMore=0", "0", {159, "\x00\x00"sv}},
+      {"bgMore=light-grey", "7", {173, "\x07\x00"sv}},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    CtlFixture ctl;
+    const CtlRun set = ctl.Run({"set", c.assignment});
+    ASSERT_EQ(set.status, Status::kOk) << set.err;
+    RecordBytes expected = FirstRunBytes();
+    for (size_t i = 0; i < c.stored.bytes.size(); ++i)
+      expected[c.stored.offset + i] = static_cast<uint8_t>(c.stored.bytes[i]);
+    EXPECT_EQ(ctl.Bytes(), AsBytes(expected));
+    const std::string name = c.assignment.substr(0, c.assignment.find('='));
+    const CtlRun get = ctl.Run({"get", name});
+    EXPECT_EQ(get.status, Status::kOk);
+    EXPECT_EQ(get.out, c.shown + "\n");
+  }
+}
+
+struct Refusal {
+  std::string assignment;
+  std::string reason;
+};
+
+// Any invalid value stops the whole set with the setting, the value and the
+// reason, and the file stays byte for byte (and inode for inode) as it was.
+TEST(CtlSetAndGet, InvalidValuesAreRefusedBeforeAnythingIsWritten) {
+  const Refusal cases[] = {
+      {"outputPath=" + std::string(67, 'x'), "longer than its capacity 66: 67 characters"},
+      {"ansiCodeChar=%%", "longer than its capacity 1: 2 characters"},
+      {"moreMessage=\u65E5", "'\u65E5' (U+65E5) is not in code page 437"},
+      {"separator=a\x1b[2Jb", "control character U+001B"},
+      {"ansiCodeChar=\u263A", "stands for control code 1"},
+      {"separator=\xFF", "not valid UTF-8"},
+      {"fgText=16", "16 is outside the text colours 0-15"},
+      {"fgDate=-1", "-1 is outside the text colours 0-15"},
+      {"bgBox=8", "8 is outside the background colours 0-7"},
+      {"bgBox=yellow", "yellow (14) is outside the background colours 0-7"},
+      {"fgText=purple", "not a colour"},
+      {"rowsBeforeMore=65536", "65536 is outside a count 0-65535"},
+      {"rowsBeforeMore=99999999999", "is outside a count 0-65535"},
+      {"rowsBeforeMore=-1", "not a whole number 0-65535"},
+      {"rowsBeforeMore=1.5", "not a whole number 0-65535"},
+      {"bulletinsBeforeStop=", "not a whole number 0-65535"},
+      {"useHostMorePrompt=maybe", "not yes or no"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    const FileState before = ctl.State();
+    const CtlRun run = ctl.Run({"set", "fgHeading=1", c.assignment});
+    EXPECT_EQ(run.status, Status::kInvalidValue);
+    const std::string name = c.assignment.substr(0, c.assignment.find('='));
+    EXPECT_THAT(run.err, HasSubstr(name + ": invalid value '"));
+    EXPECT_THAT(run.err, HasSubstr(c.reason));
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "the message echoes a raw control character";
+    EXPECT_EQ(ctl.State(), before);
+  }
+}
+
+// A record unlike both default sets in every field, texts at full capacity
+// with code page 437 letters and symbols among them.
+RecordBytes EveryFieldChanged() {
+  SettingsRecord r;
+  r.outputPath = std::string(60, '\xB0') + "\\\"'#=\x82";
+  r.separator = std::string(79, '\xCD');
+  r.fgContinue = 0, r.fgText = 1, r.fgHeading = 2, r.fgLine = 3, r.fgDate = 4, r.fgBox = 5, r.fgMore = 15;
+  r.bgText = 1, r.bgHeading = 2, r.bgLine = 3, r.bgDate = 4, r.bgBox = 5, r.bgContinue = 6, r.bgMore = 7;
+  r.continueMessage = "Weiter mit ENTER \x81\x84\x94 \xE1";
+  r.moreMessage = "";
+  r.rowsBeforeMore = 65535;
+  r.useHostMorePrompt = 1;
+  r.disableStopKey = 1;
+  r.bulletinsBeforeStop = 12345;
+  r.ansiCodeChar = "\xFF";
+  return EncodeRecord(r);
+}
+
+// dump then load, into another file that holds something else, gives the
+// same bytes; and dump | load on the file itself writes nothing at all.
+TEST(CtlDumpAndLoad, EverySoundRecordSurvivesByteForByte) {
+  for (const RecordBytes& record : {FirstRunBytes(), RecoveryBytes(), EveryFieldChanged()}) {
+    CtlFixture source;
+    source.Write(record);
+    const CtlRun dump = source.Run({"dump"});
+    ASSERT_EQ(dump.status, Status::kOk) << dump.err;
+
+    CtlFixture target;
+    target.Write(record == FirstRunBytes() ? EveryFieldChanged() : FirstRunBytes());
+    const CtlRun load = target.Run({"load", "-"}, dump.out);
+    ASSERT_EQ(load.status, Status::kOk) << load.err << dump.out;
+    EXPECT_EQ(target.Bytes(), AsBytes(record)) << dump.out;
+
+    const FileState before = source.State();
+    EXPECT_EQ(source.Run({"load"}, dump.out).status, Status::kOk);
+    EXPECT_EQ(source.State(), before);
+  }
+}
+
+TEST(CtlDumpAndLoad, TheDocumentNamesEachSettingAfterItsMeaning) {
+  CtlFixture ctl;
+  ctl.Write(FirstRunBytes());
+  const std::string dump = ctl.Run({"dump"}).out;
+  EXPECT_THAT(dump, HasSubstr("\n# directory that receives the generated files NEWS.ANS and NEWS.ASC (text of capacity "
+                              "66)\noutputPath = 'C:\\SBBS\\TEXT\\'\n"));
+  EXPECT_THAT(dump, HasSubstr("\n# text colour of bulletin text (text colour 0-15)\nfgText = 13  # light-magenta\n"));
+  EXPECT_THAT(dump, HasSubstr("\nuseHostMorePrompt = false\n"));
+  EXPECT_LT(dump.find("fgContinue ="), dump.find("fgText ="));
+  EXPECT_LT(dump.find("bgBox ="), dump.find("bgContinue ="));
+}
+
+// A damaged text keeps every byte in the document: controls as TOML escapes.
+// Loading it back is refused, since the control bytes would be written again.
+TEST(CtlDumpAndLoad, ControlBytesAreEscapedAndNotLoadedBack) {
+  CtlFixture ctl;
+  RecordBytes bytes = FirstRunBytes();
+  const std::string_view damaged =
+      "\x04"
+      "a\x1b\x7f\x01";
+  std::copy(damaged.begin(), damaged.end(), bytes.begin() + 67);
+  ctl.Write(bytes);
+  const CtlRun dump = ctl.Run({"dump"});
+  EXPECT_THAT(dump.out, HasSubstr("\nseparator = \"a\\u001B\\u007F\\u0001\"\n"));
+  const FileState before = ctl.State();
+  const CtlRun load = ctl.Run({"load"}, dump.out);
+  EXPECT_EQ(load.status, Status::kInvalidValue);
+  EXPECT_THAT(load.err, HasSubstr("separator: invalid value 'a\\x1B\\x7F\\x01': control character U+001B"));
+  EXPECT_EQ(ctl.State(), before);
+}
+
+// Every error of the document, each at its line, and nothing written.
+TEST(CtlDumpAndLoad, ErrorsNameTheirLines) {
+  CtlFixture ctl;
+  ctl.Write(FirstRunBytes());
+  const FileState before = ctl.State();
+  const std::string document =
+      "# a comment\n"
+      "fgText = 14\n"
+      "bgText = 9\n"
+      "\n"
+      "separator = 5\n"
+      "fgTxt = 1\n"
+      "rowsBeforeMore = 2.5\n"
+      "useHostMorePrompt = 'maybe'\n"
+      "[colours]\n"
+      "fgLine = 1\n";
+  const CtlRun run = ctl.Run({"load", "-"}, document);
+  EXPECT_EQ(run.status, Status::kInvalidValue);
+  EXPECT_EQ(run.err,
+            "chvoxctl: standard input:3: bgText: invalid value '9': 9 is outside the background colours 0-7\n"
+            "chvoxctl: standard input:5: separator: expected a text in quotes\n"
+            "chvoxctl: standard input:6: unknown setting 'fgTxt'\n"
+            "chvoxctl: standard input:7: rowsBeforeMore: expected a whole number\n"
+            "chvoxctl: standard input:8: useHostMorePrompt: invalid value 'maybe': not yes or no (yes, no, y, n, "
+            "true, false, 1 or 0)\n"
+            "chvoxctl: standard input:9: unknown setting 'colours'\n");
+  EXPECT_EQ(ctl.State(), before);
+
+  // Non-ASCII characters where the parser looks for whitespace.
+  const CtlRun keys = ctl.Run({"load"}, "\"\u00E9t\u00E9\" = 1\nseparator = \"\"\"a\\\n  \u00E9\"\"\"\nb\u00B4 = 1\n");
+  EXPECT_EQ(keys.status, Status::kInvalidValue);
+  EXPECT_THAT(keys.err, HasSubstr(":4: Error while parsing key-value pair: expected '=', saw '\u00B4'"));
+  const CtlRun quoted = ctl.Run({"load"}, "\"\u00E9t\u00E9\" = 1\nseparator = \"\"\"a\\\n  \u00E9\"\"\"\n");
+  EXPECT_EQ(quoted.err, "chvoxctl: standard input:1: unknown setting '\u00E9t\u00E9'\n");
+  EXPECT_EQ(ctl.State(), before);
+
+  const std::filesystem::path file = ctl.Directory() / "board.toml";
+  std::ofstream(file) << "fgText = 14\nfgText = 15\n";
+  const CtlRun twice = ctl.Run({"load", file.string()});
+  EXPECT_EQ(twice.status, Status::kInvalidValue);
+  EXPECT_THAT(twice.err, HasSubstr(file.string() + ":2: "));
+  EXPECT_EQ(ctl.State(), before);
+}
+
+// Keys left out keep their values; colours and Yes/No take the set forms.
+TEST(CtlDumpAndLoad, APartialDocumentChangesOnlyItsKeys) {
+  CtlFixture ctl;
+  ctl.Write(RecoveryBytes());
+  const CtlRun run = ctl.Run({"load"}, "fgText = 'yellow'\nuseHostMorePrompt = true\nmoreMessage = \"More \u2592\"\n");
+  ASSERT_EQ(run.status, Status::kOk) << run.err;
+  EXPECT_EQ(ctl.Run({"get", "fgText", "fgDate", "useHostMorePrompt", "moreMessage"}).out, "14\n14\nyes\nMore \u2592\n");
+}
+
+struct CheckCase {
+  std::string name;
+  Bytes file;
+  std::vector<std::string> findings;  // "code setting" per finding, in order
+  std::string message;                // a part of the first finding's line
+};
+
+Bytes Patch(RecordBytes bytes, size_t offset, std::string_view patch) {
+  std::copy(patch.begin(), patch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return AsBytes(bytes);
+}
+
+// Three kinds of damage at once; the length above the capacity takes in the
+// zeros after the text, which are control bytes.
+RecordBytes Damaged() {
+  RecordBytes b = FirstRunBytes();
+  b[0] = 80;
+  b[338] = 0xFF;
+  b[174] = 0x01;  // bgMore 256
+  return b;
+}
+
+// Each kind of damage on a crafted file: one line each, status 1, and the
+// file left as it was; a sound file gives nothing and status 0.
+TEST(CtlCheck, NamesEachDamage) {
+  using namespace std::string_view_literals;
+  Bytes longFile = AsBytes(FirstRunBytes());
+  longFile.resize(400, 'x');
+  const Bytes shortFile(longFile.begin(), longFile.begin() + 100);
+  const CheckCase cases[] = {
+      {"sound", AsBytes(FirstRunBytes()), {}, ""},
+      {"short",
+       shortFile,
+       {"size -"},
+       "the file holds 100 bytes, not 343: chvoxcfg would beep and use the recovery set"},
+      {"empty", {}, {"size -"}, "the file holds 0 bytes"},
+      {"long", longFile, {"size -"}, "the file holds 400 bytes, not 343: chvoxcfg reads the first 343"},
+      {"length",
+       Patch(FirstRunBytes(), 341, "\x02%"sv),
+       {"length ansiCodeChar"},
+       "ansiCodeChar: length byte 2 is above its capacity 1"},
+      {"yes/no",
+       Patch(FirstRunBytes(), 337, "\x00\x02"sv),
+       {"yes-no disableStopKey"},
+       "disableStopKey: byte 2 is neither 0 (no) nor 1 (yes)"},
+      {"text colour",
+       Patch(FirstRunBytes(), 149, "\x10\x00"sv),
+       {"colour-range fgText"},
+       "fgText: 16 is outside the text colours 0-15"},
+      {"negative colour", Patch(FirstRunBytes(), 155, "\xFF\xFF"sv), {"colour-range fgDate"}, "fgDate: -1 is outside"},
+      {"background",
+       Patch(FirstRunBytes(), 169, "\x08\x00"sv),
+       {"colour-range bgBox"},
+       "bgBox: 8 is outside the background colours 0-7"},
+      {"controls",
+       Patch(FirstRunBytes(), 67, "\x05/\x1b*\x07/"sv),
+       {"control-bytes separator"},
+       "separator: 2 control bytes in the text, the first 27 at character 2"},
+      {"after the text",
+       Patch(FirstRunBytes(), 341, "\x00%"sv),
+       {"bytes-after-text ansiCodeChar"},
+       "ansiCodeChar: 1 non-zero byte after the text, from offset 342"},
+      {"several",
+       AsBytes(Damaged()),
+       {"length outputPath", "control-bytes outputPath", "colour-range bgMore", "yes-no disableStopKey"},
+       "outputPath: length byte 80 is above its capacity 66; it reads as 66 characters"},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CtlFixture ctl;
+    ctl.Write(c.file);
+    const FileState before = ctl.State();
+    const CtlRun text = ctl.Run({"check"});
+    const CtlRun json = ctl.Run({"check", "--json"});
+    EXPECT_EQ(ctl.State(), before);
+    EXPECT_EQ(text.status, c.findings.empty() ? Status::kOk : Status::kFindings);
+    EXPECT_EQ(json.status, text.status);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(static_cast<size_t>(std::count(text.out.begin(), text.out.end(), '\n')), c.findings.size()) << text.out;
+    if (!c.findings.empty()) {
+      EXPECT_THAT(text.out, HasSubstr(ctl.File() + ": " + c.message)) << text.out;
+    }
+
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(parsed["sound"], c.findings.empty());
+    EXPECT_EQ(parsed["size"], c.file.size());
+    std::vector<std::string> found;
+    for (const auto& f : parsed["findings"]) {
+      found.push_back(f["finding"].get<std::string>() + " " +
+                      (f["setting"].is_null() ? "-" : f["setting"].get<std::string>()));
+    }
+    EXPECT_EQ(found, c.findings);
+  }
+}
+
+// A short file reads as the editor reads it, with a warning; set then writes
+// the whole record from the recovery set.
+TEST(CtlShortFile, ReadsAsTheRecoverySetWithAWarning) {
+  CtlFixture ctl;
+  ctl.Write(Bytes(10, 0));
+  const CtlRun get = ctl.Run({"get", "fgDate"});
+  EXPECT_EQ(get.status, Status::kOk);
+  EXPECT_EQ(get.out, "14\n");
+  EXPECT_THAT(get.err, HasSubstr("warning: " + ctl.File() + " holds 10 bytes, not 343"));
+  EXPECT_EQ(ctl.Bytes(), Bytes(10, 0));
+
+  EXPECT_EQ(ctl.Run({"set", "fgText=1"}).status, Status::kOk);
+  RecordBytes expected = RecoveryBytes();
+  expected[149] = 1;
+  EXPECT_EQ(ctl.Bytes(), AsBytes(expected));
+}
+
+TEST(CtlReset, WritesEitherDefaultSet) {
+  CtlFixture ctl;
+  ctl.Write(EveryFieldChanged());
+  EXPECT_EQ(ctl.Run({"reset", "--recovery"}).status, Status::kOk);
+  EXPECT_EQ(ctl.Bytes(), AsBytes(RecoveryBytes()));
+  EXPECT_EQ(ctl.Run({"reset"}).status, Status::kOk);
+  EXPECT_EQ(ctl.Bytes(), AsBytes(FirstRunBytes()));
+}
+
+// list and get --json for tools: the same values as the plain forms.
+TEST(CtlJson, ListAndGetGiveTypedValues) {
+  CtlFixture ctl;
+  ctl.Write(EveryFieldChanged());
+  const auto list = nlohmann::json::parse(ctl.Run({"list", "--json"}).out);
+  ASSERT_EQ(list.size(), 23U);
+  EXPECT_EQ(list[0]["name"], "outputPath");
+  EXPECT_EQ(list[0]["capacity"], 66);
+  EXPECT_EQ(list[0]["default"], "C:\\SBBS\\TEXT\\");
+  EXPECT_EQ(list[3]["name"], "fgText");
+  EXPECT_EQ(list[3]["kind"], "text colour 0-15");
+  EXPECT_EQ(list[3]["default"], 13);
+  EXPECT_EQ(list[3]["recovery"], 11);
+  EXPECT_EQ(list[3]["value"], 1);
+  EXPECT_EQ(list[19]["value"], true);
+  EXPECT_EQ(list[22]["value"], "\u00A0");
+
+  const auto get = nlohmann::json::parse(ctl.Run({"get", "--json", "continueMessage", "rowsBeforeMore"}).out);
+  EXPECT_EQ(get, nlohmann::json::parse(R"({"continueMessage": "Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF",
+                                           "rowsBeforeMore": 65535})"));
+
+  const std::string text = ctl.Run({"list"}).out;
+  EXPECT_THAT(text, HasSubstr("fgText               text colour 0-15       13 light-magenta"));
+  EXPECT_THAT(text, HasSubstr("\"Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF\""));
+}
+
+// -C as git takes it: each relative to the one before; -f inside the last.
+TEST(CtlPaths, DirectoriesAndFileNamesCompose) {
+  CtlFixture ctl;
+  std::filesystem::create_directories(ctl.Directory() / "boards" / "two");
+  EXPECT_EQ(ctl.Run({"-C", "boards", "-C", "", "-C", "two", "-f", "alt.cfg", "reset"}).status, Status::kOk);
+  EXPECT_TRUE(std::filesystem::exists(ctl.Directory() / "boards" / "two" / "alt.cfg"));
+  EXPECT_FALSE(ctl.Bytes().has_value());
+}
+
+}  // namespace
+}  // namespace chvox::test

@@ -1,0 +1,41 @@
+#include "ctl/ctl_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "ctl/file_lock.h"
+#include "settings/file_system.h"
+
+namespace chvox::test {
+
+CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& input) {
+  arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
+  PosixFileSystem files;
+  ctl::FileLock lock;
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  ctl::Environment environment{files, lock, in, out, err};
+  const ctl::Status status = ctl::RunCtl(arguments, environment);
+  return {status, out.str(), err.str()};
+}
+
+FileState CtlFixture::State() const {
+  FileState state;
+  std::ifstream in(File(), std::ios::binary);
+  if (!in) return state;
+  state.bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  struct stat info {};
+  if (stat(File().c_str(), &info) == 0) state.inode = info.st_ino;
+  return state;
+}
+
+void CtlFixture::Write(const std::vector<uint8_t>& bytes) const {
+  std::ofstream out(File(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> AsBytes(const RecordBytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+}  // namespace chvox::test

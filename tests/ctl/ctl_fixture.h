@@ -1,0 +1,48 @@
+#pragma once
+// Runs chvoxctl's commands in-process on a scratch directory, through the
+// real file system and lock, and reads back what they left.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ctl/commands.h"
+#include "settings/settings_record.h"
+#include "support/scratch_directory.h"
+
+namespace chvox::test {
+
+struct CtlRun {
+  ctl::Status status;
+  std::string out;
+  std::string err;
+};
+
+// What a file is, for telling whether a command left it alone: its bytes and
+// the inode, which the atomic save replaces.
+struct FileState {
+  std::optional<std::vector<uint8_t>> bytes;
+  ino_t inode = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+class CtlFixture {
+ public:
+  // Runs `chvoxctl -C <scratch> ARGS...` with `input` as standard input.
+  CtlRun Run(std::vector<std::string> arguments, const std::string& input = "");
+  std::string File() const { return (directory_ / "CHVOX.CFG").string(); }
+  FileState State() const;
+  std::optional<std::vector<uint8_t>> Bytes() const { return State().bytes; }
+  void Write(const std::vector<uint8_t>& bytes) const;
+  void Write(const RecordBytes& bytes) const { Write(std::vector<uint8_t>(bytes.begin(), bytes.end())); }
+  const std::filesystem::path& Directory() const { return directory_.path(); }
+
+ private:
+  ScratchDirectory directory_;
+};
+
+std::vector<uint8_t> AsBytes(const RecordBytes& bytes);
+
+}  // namespace chvox::test
