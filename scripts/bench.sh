@@ -12,8 +12,8 @@ bash "$root/scripts/deps.sh" bench
 
 echo "Building in $build ..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=ON -DCHVOX_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target chvoxcfg floor_c floor_cxx floor_curses \
-  bench_wire bench_startup bench_cpu bench_callgrind >/dev/null
+cmake --build "$build" -j"$(nproc)" --target chvoxcfg chvoxctl floor_c floor_cxx floor_curses floor_get \
+  bench_wire bench_startup bench_cpu bench_callgrind bench_ctl >/dev/null
 
 rows=$(mktemp)
 trap 'rm -f "$rows" "$rows".cg' EXIT
@@ -22,6 +22,8 @@ echo "Bytes on the wire ..." >&2
 "$bin/bench_wire" "$build/chvoxcfg" "$bin/floor_cxx" >>"$rows"
 echo "Start-up, memory, idle ..." >&2
 "$bin/bench_startup" "$build/chvoxcfg" "$bin/floor_c" "$bin/floor_cxx" "$bin/floor_curses" "${BENCH_RUNS:-101}" 5 >>"$rows"
+echo "chvoxctl get ..." >&2
+"$bin/bench_ctl" "$build/chvoxctl" "$bin/floor_get" "${BENCH_RUNS:-101}" 1000 >>"$rows"
 echo "CPU per key (Google Benchmark; its report is in $build/bench_cpu.log) ..." >&2
 "$bin/bench_cpu" --benchmark_color=false >>"$rows" 2>"$build/bench_cpu.log"
 
