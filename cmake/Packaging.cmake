@@ -76,8 +76,12 @@ options, texts, text colours and background colours with a live preview of a
 bulletin.
 
 It runs in any terminal of at least 80 x 24 that can address its cursor (over
-SSH, in tmux or screen, in the Linux console) and saves the file atomically, so
-a failed save leaves the previous settings as they were.]])
+SSH, in tmux or screen, in the Linux console). A failed or interrupted save
+leaves the previous settings as they were, and a save keeps the file's links,
+owner, mode, ACLs and attributes.
+
+chvoxctl gives the same settings to scripts: list, get, set, dump to and load
+from TOML, check a file for damage, reset to either default set.]])
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/CPackProjectConfig.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_BINARY_DIR}/strip.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/deb/ar_modes.cmake)
