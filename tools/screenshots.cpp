@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/main_menu.h"
+#include "console/keys.h"
 #include "screens/state.h"
 #include "svg_picture.h"
 
@@ -32,7 +33,7 @@ class PictureDevice final : public chvox::Device {
   bool KeyPending() override { return shown_; }
   Key ReadKey() override {
     shown_ = false;
-    if (keys_.empty()) return Key{27, 0};
+    if (keys_.empty()) return chvox::keys::kEscape;
     const Key key = keys_.front();
     keys_.pop_front();
     return key;

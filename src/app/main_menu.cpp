@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/keys.h"
+#include "console/palette.h"
 #include "screens/screens.h"
 
 namespace chvox {
@@ -30,11 +32,11 @@ constexpr std::array kMenuLines{
 
 void DrawMenu(Console& console) {
   console.ClearScreen();
-  ColorWrite(console, 13, " Configuration program for ");
-  ColorWrite(console, 14, "Chronivox 2.00\r\n");
-  ColorWrite(console, 13, " A utility from ");
-  ColorWrite(console, 14, "KLV Software\r\n");
-  console.SetTextColor(7);
+  ColorWrite(console, palette::kLightMagenta, " Configuration program for ");
+  ColorWrite(console, palette::kYellow, "Chronivox 2.00\r\n");
+  ColorWrite(console, palette::kLightMagenta, " A utility from ");
+  ColorWrite(console, palette::kYellow, "KLV Software\r\n");
+  console.SetTextColor(palette::kLightGrey);
   console.WriteText("\r\n\r\n");
   for (std::string_view line : kMenuLines) console.WriteText(line);
 }
@@ -59,7 +61,7 @@ void MainMenu(State& state) {
       console.MoveCursor(1, savedRow);
       break;
     }
-  } while (state.lastKey != 27);
+  } while (state.lastKey != key_code::kEscape);
 }
 
 }  // namespace chvox

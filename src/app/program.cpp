@@ -1,24 +1,25 @@
 #include "app/program.h"
 
 #include "app/main_menu.h"
+#include "console/palette.h"
 #include "settings/settings_store.h"
 
 namespace chvox {
 
 int RunProgram(State& state, FileSystem& files) {
   Console& console = state.console;
-  console.SetTextColor(15);
-  console.SetBackColor(0);
+  console.SetTextColor(palette::kWhite);
+  console.SetBackColor(palette::kBlack);
   console.ClearScreen();
   state.nav = NavFlags{};
   LoadSettings(console, files, state.settings);
   MainMenu(state);
   SaveSettings(files, state.settings);
   console.ClearScreen();
-  console.SetTextColor(13);
-  console.SetBackColor(0);
+  console.SetTextColor(palette::kLightMagenta);
+  console.SetBackColor(palette::kBlack);
   console.WriteText(" Bye for now... \r\n");
-  console.SetTextColor(7);
+  console.SetTextColor(palette::kLightGrey);
   return 0;
 }
 

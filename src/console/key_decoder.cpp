@@ -2,22 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace chvox {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-constexpr Key Extended(uint8_t scan) { return Key{0, scan}; }
-
-constexpr Key kUp = Extended(72), kDown = Extended(80), kRight = Extended(77), kLeft = Extended(75);
-constexpr Key kHome = Extended(71), kEnd = Extended(79), kPageUp = Extended(73), kPageDown = Extended(81);
-constexpr Key kInsert = Extended(82), kDelete = Extended(83), kShiftTab = Extended(15);
-constexpr Key kAltBackspace = Extended(14);
-constexpr Key FunctionKey(int n) { return Extended(static_cast<uint8_t>(58 + n)); }  // F1 is 59
+using keys::Extended;
+using keys::FunctionKey;
 
 // The DOS scan code of Alt with each printable key of a US keyboard; shifted
 // characters share their key's code.
@@ -62,75 +59,53 @@ constexpr std::string_view kPasteStartParameters = "200";
 // Parameters that say nothing: no modifier.
 bool Unmodified(std::string_view parameters) { return parameters.empty() || parameters == "1"; }
 
+// A key by the number or the final letter of its sequence.
+struct KeyOf {
+  int id;
+  Key key;
+};
+
+std::optional<Key> Lookup(std::span<const KeyOf> table, int id) {
+  const auto found = std::find_if(table.begin(), table.end(), [id](const KeyOf& k) { return k.id == id; });
+  return found != table.end() ? std::optional(found->key) : std::nullopt;
+}
+
+// ESC [ number ~: the editing keys in vt220's and rxvt's numbers, the
+// function keys in vt220's.
+constexpr std::array kTildeKeys{
+    KeyOf{1, keys::kHome},     KeyOf{2, keys::kInsert},    KeyOf{3, keys::kDelete},   KeyOf{4, keys::kEnd},
+    KeyOf{5, keys::kPageUp},   KeyOf{6, keys::kPageDown},  KeyOf{7, keys::kHome},     KeyOf{8, keys::kEnd},
+    KeyOf{11, FunctionKey(1)}, KeyOf{12, FunctionKey(2)},  KeyOf{13, FunctionKey(3)}, KeyOf{14, FunctionKey(4)},
+    KeyOf{15, FunctionKey(5)}, KeyOf{17, FunctionKey(6)},  KeyOf{18, FunctionKey(7)}, KeyOf{19, FunctionKey(8)},
+    KeyOf{20, FunctionKey(9)}, KeyOf{21, FunctionKey(10)},
+};
+
+// A final letter, unmodified, after ESC [ or ESC O.
+constexpr std::array kLetterKeys{
+    KeyOf{'A', keys::kUp},   KeyOf{'B', keys::kDown}, KeyOf{'C', keys::kRight},
+    KeyOf{'D', keys::kLeft}, KeyOf{'H', keys::kHome}, KeyOf{'F', keys::kEnd},
+};
+
+std::optional<Key> TildeKey(std::string_view parameters) {
+  if (parameters.empty() || parameters.size() > 2 ||
+      !std::all_of(parameters.begin(), parameters.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return Lookup(kTildeKeys, std::stoi(std::string(parameters)));
+}
+
 // A control sequence without intermediate bytes.
 std::optional<Key> CsiKey(std::string_view parameters, char final) {
-  if (final == '~') {
-    if (parameters.empty() || parameters.size() > 2 ||
-        !std::all_of(parameters.begin(), parameters.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
-    const int number = std::stoi(std::string(parameters));
-    switch (number) {
-      case 1:
-      case 7:
-        return kHome;
-      case 2:
-        return kInsert;
-      case 3:
-        return kDelete;
-      case 4:
-      case 8:
-        return kEnd;
-      case 5:
-        return kPageUp;
-      case 6:
-        return kPageDown;
-      case 11:
-      case 12:
-      case 13:
-      case 14:
-      case 15:
-        return FunctionKey(number - 10);
-      case 17:
-      case 18:
-      case 19:
-      case 20:
-      case 21:
-        return FunctionKey(number - 11);
-      default:
-        return std::nullopt;
-    }
-  }
-  if (final == 'Z') return parameters.empty() ? std::optional(kShiftTab) : std::nullopt;
+  if (final == '~') return TildeKey(parameters);
+  if (final == 'Z') return parameters.empty() ? std::optional(keys::kShiftTab) : std::nullopt;
   if (!Unmodified(parameters)) return std::nullopt;
-  switch (final) {
-    case 'A':
-      return kUp;
-    case 'B':
-      return kDown;
-    case 'C':
-      return kRight;
-    case 'D':
-      return kLeft;
-    case 'H':
-      return kHome;
-    case 'F':
-      return kEnd;
-    default:
-      return std::nullopt;
-  }
+  return Lookup(kLetterKeys, final);
 }
 
 std::optional<Key> Ss3Key(std::string_view parameters, char final) {
   if (!Unmodified(parameters)) return std::nullopt;
-  switch (final) {
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return FunctionKey(final - 'P' + 1);
-    default:
-      return CsiKey({}, final);
-  }
+  if (final >= 'P' && final <= 'S') return FunctionKey(final - 'P' + 1);
+  // Shift-Tab too, as ESC [ Z.
+  return CsiKey({}, final);
 }
 
 }  // namespace
@@ -230,6 +205,9 @@ void KeyDecoder::Decode(bool dropOverflow) {
   timedOut_ = false;
 }
 
+// Each family of sequences has a parser of its own: the byte after ESC
+// (Alt with a key, or which family follows), CSI, SS3, the control strings
+// of a terminal's reports, and bracketed paste.
 void KeyDecoder::Examine(uint8_t b) {
   ++examined_;
   switch (state_) {
@@ -243,49 +221,23 @@ void KeyDecoder::Examine(uint8_t b) {
       if (matchKeyStrings_) {
         MatchKeyString(b);
       } else {
-        Escape(b);
+        AfterEscape(b);
       }
       break;
     case State::CsiStart:
-      if (b == '[') {
-        state_ = State::LinuxFunction;
-      } else {
-        sequence_ = Sequence{};
-        state_ = State::Parameters;
-        Parameter(b);
-      }
-      break;
-    case State::LinuxFunction:  // the Linux console's F1 to F5
-      Done(b >= 'A' && b <= 'E' ? std::optional(FunctionKey(b - 'A' + 1)) : std::nullopt);
-      break;
-    case State::Parameters:
-      Parameter(b);
-      break;
+    case State::LinuxFunction:
+    case State::CsiParameters:
     case State::Mouse:
-      if (++mouseBytes_ == 3) Done();
+      Csi(b);
       break;
     case State::Ss3Start:
-      sequence_ = Sequence{};
-      sequence_.ss3 = true;
-      state_ = State::Parameters;
-      Parameter(b);
+    case State::Ss3Parameters:
+      Ss3(b);
       break;
     case State::StringStart:
-      StringStart(b);
-      break;
     case State::String:
-      if (b == 0x07 || b == 0x18 || b == 0x1A) Done();  // BEL ends it; CAN, SUB cancel it
-      if (b == kEsc) state_ = State::StringEscape;
-      break;
     case State::StringEscape:
-      if (b == '\\') {
-        Done();
-      } else {
-        // Broken off: the ESC starts what follows.
-        Done();
-        Again(b);
-        Again(kEsc);
-      }
+      ControlString(b);
       break;
     case State::Paste:
       InPaste(b);
@@ -300,11 +252,11 @@ void KeyDecoder::Ground(uint8_t b) {
     pendingLength_ = 1;
     matchKeyStrings_ = !terminalKeys_.empty();
   } else if (b == 0x7F || b == 0x08) {
-    Push(Key{8, 0});
+    Push(keys::kBackspace);
   } else if (b == 0) {
-    Push(Extended(3));  // Ctrl-@, as a PC reports it
+    Push(keys::kCtrlAt);  // as a PC reports it
   } else if (b < 0x80) {
-    Push(Key{b, 0});
+    Push(keys::Code(b));
   } else {
     Text(b, 0);
   }
@@ -331,7 +283,8 @@ void KeyDecoder::MatchKeyString(uint8_t b) {
   pendingLength_ = 0;
 }
 
-void KeyDecoder::Escape(uint8_t b) {
+// The byte after ESC: the start of a sequence, or Alt with a key.
+void KeyDecoder::AfterEscape(uint8_t b) {
   switch (b) {
     case '[':
       state_ = State::CsiStart;
@@ -346,10 +299,10 @@ void KeyDecoder::Escape(uint8_t b) {
       return;
     case 0x7F:
     case 0x08:
-      Done(kAltBackspace);
+      Done(keys::kAltBackspace);
       return;
     case ' ':
-      Done(Key{' ', 0});  // Alt-Space is a plain space on a PC
+      Done(keys::Code(' '));  // Alt-Space is a plain space on a PC
       return;
     default:
       break;
@@ -359,36 +312,58 @@ void KeyDecoder::Escape(uint8_t b) {
     return;
   }
   // Escape followed by Escape, a control or a non-ASCII character: two keys.
-  Done(Key{27, 0});
+  Done(keys::kEscape);
   Again(b);
 }
 
-void KeyDecoder::Parameter(uint8_t b) {
+KeyDecoder::ByteKind KeyDecoder::Collect(uint8_t b) {
   Sequence& s = sequence_;
   if (IsParameter(b) && !s.intermediates) {
     if (s.parameterCount < s.parameters.size()) s.parameters[s.parameterCount] = static_cast<char>(b);
     ++s.parameterCount;
-    return;
+    return ByteKind::Kept;
   }
-  if (IsIntermediate(b) && !s.ss3) {
+  // SS3 takes no intermediate bytes.
+  if (IsIntermediate(b) && state_ == State::CsiParameters) {
     s.intermediates = true;
-    return;
+    return ByteKind::Kept;
   }
-  if (!IsFinal(b)) {
-    // Broken off: the byte is read afresh.
-    Done();
-    Again(b);
-    return;
+  if (IsFinal(b)) return ByteKind::Final;
+  // Broken off: the byte is read afresh.
+  Done();
+  Again(b);
+  return ByteKind::BrokenOff;
+}
+
+// ESC [, then parameters and intermediates to a final byte; the Linux
+// console's ESC [ [ letter; a mouse report's raw bytes; the paste mark.
+void KeyDecoder::Csi(uint8_t b) {
+  switch (state_) {
+    case State::CsiStart:
+      if (b == '[') {
+        state_ = State::LinuxFunction;
+        return;
+      }
+      sequence_ = Sequence{};
+      state_ = State::CsiParameters;
+      break;
+    case State::LinuxFunction:  // F1 to F5
+      Done(b >= 'A' && b <= 'E' ? std::optional(FunctionKey(b - 'A' + 1)) : std::nullopt);
+      return;
+    case State::Mouse:
+      if (++mouseBytes_ == 3) Done();
+      return;
+    default:
+      break;
   }
+  if (Collect(b) != ByteKind::Final) return;
+  const Sequence& s = sequence_;
   const char final = static_cast<char>(b);
-  const bool tooLong = s.parameterCount > s.parameters.size();
-  if (s.ss3) {
-    Done(tooLong ? std::nullopt : Ss3Key(s.Parameters(), final));
-  } else if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
+  if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
     state_ = State::Mouse;
     mouseBytes_ = 0;
-  } else if (tooLong || s.intermediates) {
+  } else if (s.parameterCount > s.parameters.size() || s.intermediates) {
     Done();
   } else if (final == '~' && s.Parameters() == kPasteStartParameters) {
     Done();
@@ -399,16 +374,44 @@ void KeyDecoder::Parameter(uint8_t b) {
   }
 }
 
-void KeyDecoder::StringStart(uint8_t b) {
-  // A terminal's report (OSC, DCS) runs to BEL or ESC \; Alt-] or Alt-P is
-  // followed by nothing or by an ordinary key.
-  const bool report = second_ == ']' ? b >= '0' && b <= '9' : IsParameter(b) || (IsIntermediate(b) && b != ' ');
-  if (report) {
-    state_ = State::String;
-    return;
+// ESC O, then parameters to a final byte.
+void KeyDecoder::Ss3(uint8_t b) {
+  if (state_ == State::Ss3Start) {
+    sequence_ = Sequence{};
+    state_ = State::Ss3Parameters;
   }
-  Done(AltKey(second_));
-  Again(b);
+  if (Collect(b) != ByteKind::Final) return;
+  const Sequence& s = sequence_;
+  Done(s.parameterCount > s.parameters.size() ? std::nullopt : Ss3Key(s.Parameters(), static_cast<char>(b)));
+}
+
+// A terminal's report (OSC, DCS) runs to BEL or ESC \; Alt-] or Alt-P is
+// followed by nothing or by an ordinary key.
+void KeyDecoder::ControlString(uint8_t b) {
+  switch (state_) {
+    case State::StringStart: {
+      const bool report = second_ == ']' ? b >= '0' && b <= '9' : IsParameter(b) || (IsIntermediate(b) && b != ' ');
+      if (report) {
+        state_ = State::String;
+        return;
+      }
+      Done(AltKey(second_));
+      Again(b);
+      return;
+    }
+    case State::String:
+      if (b == 0x07 || b == 0x18 || b == 0x1A) Done();  // BEL ends it; CAN, SUB cancel it
+      if (b == kEsc) state_ = State::StringEscape;
+      return;
+    default:  // ESC inside the report
+      Done();
+      // Not the backslash that ends it: the ESC starts what follows.
+      if (b != '\\') {
+        Again(b);
+        Again(kEsc);
+      }
+      return;
+  }
 }
 
 // Pasted text is streamed as keys as it comes, marked with the number of its
@@ -493,7 +496,7 @@ void KeyDecoder::EndTimedOut() {
         pendingLength_ = 0;
         return;
       }
-      Done(Key{27, 0});
+      Done(keys::kEscape);
       return;
     // Escape and the key alone: Alt with it.
     case State::CsiStart:
@@ -507,7 +510,7 @@ void KeyDecoder::EndTimedOut() {
       return;
     case State::StringEscape:
       // No backslash came to end the report: the ESC was the key Escape.
-      Done(Key{27, 0});
+      Done(keys::kEscape);
       return;
     default:
       Done();

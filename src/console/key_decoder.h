@@ -69,9 +69,10 @@ class KeyDecoder {
     Escape,         // ESC
     CsiStart,       // ESC [
     LinuxFunction,  // ESC [ [
-    Parameters,     // ESC [ or ESC O, then parameter and intermediate bytes
+    CsiParameters,  // ESC [, then parameter and intermediate bytes
     Mouse,          // ESC [ M and its three raw bytes
     Ss3Start,       // ESC O
+    Ss3Parameters,  // ESC O, then parameter bytes
     StringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
     String,         // the report's body, up to BEL or ESC backslash
     StringEscape,   // ESC inside the report
@@ -88,7 +89,6 @@ class KeyDecoder {
   // needs them: three parameter bytes (the paste mark's "200"); a longer
   // sequence is counted, never kept, and is no key.
   struct Sequence {
-    bool ss3 = false;
     bool intermediates = false;
     size_t parameterCount = 0;
     std::array<char, 3> parameters{};
@@ -99,9 +99,14 @@ class KeyDecoder {
   void Examine(uint8_t b);
   void Ground(uint8_t b);
   void MatchKeyString(uint8_t b);
-  void Escape(uint8_t b);
-  void Parameter(uint8_t b);
-  void StringStart(uint8_t b);
+  void AfterEscape(uint8_t b);
+  // A byte of a sequence's parameters: kept (or counted), the final byte, or
+  // one that broke the sequence off and is read again.
+  enum class ByteKind : uint8_t { Kept, Final, BrokenOff };
+  ByteKind Collect(uint8_t b);
+  void Csi(uint8_t b);
+  void Ss3(uint8_t b);
+  void ControlString(uint8_t b);
   void InPaste(uint8_t b);
   // A byte from 128 up of typed text (`paste` 0) or pasted text: a character
   // of its own, or the lead of a UTF-8 one.

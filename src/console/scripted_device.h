@@ -8,22 +8,9 @@
 #include <vector>
 
 #include "console/device.h"
+#include "console/keys.h"
 
 namespace chvox {
-
-namespace keys {
-inline constexpr Key kEscape{27, 0};
-inline constexpr Key kEnter{13, 0};
-inline constexpr Key kBackspace{8, 0};
-inline constexpr Key kTab{9, 0};
-inline constexpr Key kUp{0, 72};
-inline constexpr Key kDown{0, 80};
-inline constexpr Key kLeft{0, 75};
-inline constexpr Key kRight{0, 77};
-inline constexpr Key kAltD{0, 32};
-inline constexpr Key kAltN{0, 49};
-inline constexpr Key kAltM{0, 50};
-}  // namespace keys
 
 class ScriptedDevice final : public Device {
  public:

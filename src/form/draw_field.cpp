@@ -1,5 +1,6 @@
 #include "form/draw_field.h"
 
+#include "form/form_colours.h"
 #include "form/glyphs.h"
 
 namespace chvox {
@@ -7,12 +8,18 @@ namespace chvox {
 void DrawField(Console& console, uint8_t row, uint8_t colour, int16_t maxLen, std::string_view prompt,
                std::string_view value) {
   console.MoveCursor(1, row - 1);
-  ColorWrite(console, 13, prompt);
+  ColorWrite(console, form_colour::kPrompt, prompt);
   ColorWrite(console, colour, value);
   const int pad = maxLen - static_cast<int>(value.size());
-  const uint8_t shadeColour = colour == 15 ? 9 : 1;
-  for (int i = 0; i < pad; ++i) ColorWrite(console, shadeColour, std::string_view(&glyph::kShade, 1));
+  // Only the active colour gets the light shading; any other colour the dark one.
+  const uint8_t shade = colour == form_colour::kActive ? form_colour::kActiveShade : form_colour::kInactiveShade;
+  for (int i = 0; i < pad; ++i) ColorWrite(console, shade, std::string_view(&glyph::kShade, 1));
   ColorWrite(console, colour, "\r\n");
+}
+
+void DrawSlot(Console& console, const FormTable& form, int slot, uint8_t colour) {
+  const FormSlot& s = form[slot];
+  DrawField(console, s.row, colour, s.maxLen, s.prompt, s.value);
 }
 
 }  // namespace chvox

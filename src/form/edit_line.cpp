@@ -1,62 +1,99 @@
 #include "form/edit_line.h"
 
+#include "console/keys.h"
+#include "form/form_colours.h"
 #include "form/glyphs.h"
 
 namespace chvox {
 namespace {
+
 constexpr size_t kBufferCapacity = 255;
-}
+
+// The text being edited and the column after its end.
+class LineEditor {
+ public:
+  LineEditor(Console& console, NavFlags& nav, int16_t maxLen, std::string_view initial)
+      : console_(console), nav_(nav), maxLen_(maxLen), buffer_(initial.substr(0, kBufferCapacity)) {}
+
+  uint8_t Column() const { return x_; }
+  std::string Text() && { return std::move(buffer_); }
+
+  void Act(Console::TextCode key) {
+    switch (key.code) {
+      case key_code::kExtended:
+        ExtendedKey();
+        break;
+      case key_code::kBackspace:
+        DeleteLast();
+        break;
+      case key_code::kEnter:
+        nav_.enterFlag = true;
+        break;
+      case key_code::kEscape:
+        nav_.escapeFlag = true;
+        break;
+      default:
+        if (key.code >= key_code::kFirstPrintable && key.code <= key_code::kLastPrintable) Append(key);
+        break;
+    }
+  }
+
+ private:
+  // Up and Down end the edit; every other extended key does nothing.
+  void ExtendedKey() {
+    const uint8_t scan = console_.ReadKeyCode();
+    if (scan == scan_code::kUp) nav_.upFlag = true;
+    if (scan == scan_code::kDown) nav_.downFlag = true;
+  }
+
+  void DeleteLast() {
+    if (x_ <= 1) {
+      Beep(console_);
+      return;
+    }
+    buffer_.pop_back();
+    ColorWrite(console_, form_colour::kInactive, std::string{'\b', glyph::kShade, '\b'});
+    x_ = EndColumn();
+  }
+
+  void Append(Console::TextCode key) {
+    if (static_cast<int>(x_) < maxLen_ + 1 && buffer_.size() < kBufferCapacity) {
+      buffer_.push_back(static_cast<char>(key.code));
+      ColorWrite(console_, form_colour::kActive, std::string(1, static_cast<char>(key.code)));
+      ++x_;
+      return;
+    }
+    // A paste that does not fit beeps once, not once for each character dropped.
+    if (key.paste != 0) {
+      if (key.paste == beepedPaste_) return;
+      beepedPaste_ = key.paste;
+    }
+    Beep(console_);
+  }
+
+  // An 8-bit column, as the editor has always kept it: a text of 255
+  // characters ends in column 0.
+  uint8_t EndColumn() const { return static_cast<uint8_t>(buffer_.size() + 1); }
+
+  Console& console_;
+  NavFlags& nav_;
+  int16_t maxLen_;
+  std::string buffer_;
+  uint8_t x_ = EndColumn();
+  uint8_t beepedPaste_ = 0;
+};
+
+}  // namespace
 
 std::string EditLine(Console& console, NavFlags& nav, uint8_t row, int16_t maxLen, std::string_view initial) {
   nav.escapeFlag = false;
   nav.enterFlag = false;
-  std::string buffer(initial.substr(0, kBufferCapacity));
-  // An 8-bit column, as the editor has always kept it.
-  auto x = static_cast<uint8_t>(buffer.size() + 1);
-  // A paste that does not fit beeps once, not once for each character dropped.
-  uint8_t beepedPaste = 0;
+  LineEditor editor(console, nav, maxLen, initial);
   do {
-    console.MoveCursor(x, row);
-    const Console::TextCode key = console.ReadTextCode();
-    uint8_t c = key.code;
-    if (c == 0) {
-      const uint8_t scan = console.ReadKeyCode();
-      if (scan == 72) nav.upFlag = true;
-      if (scan == 80) nav.downFlag = true;
-      c = 0;
-    }
-    if (c == 8) {
-      if (x > 1) {
-        buffer.pop_back();
-        ColorWrite(console, 9, std::string{'\b', glyph::kShade, '\b'});
-        x = static_cast<uint8_t>(buffer.size() + 1);
-      } else {
-        Beep(console);
-      }
-      c = 0;
-    }
-    if (c == 13) {
-      nav.enterFlag = true;
-      c = 0;
-    }
-    if (c == 27) {
-      nav.escapeFlag = true;
-      c = 0;
-    }
-    if (c >= 32 && c <= 126) {
-      if (static_cast<int>(x) < maxLen + 1 && buffer.size() < kBufferCapacity) {
-        buffer.push_back(static_cast<char>(c));
-        ColorWrite(console, 15, std::string(1, static_cast<char>(c)));
-        ++x;
-      } else if (key.paste == 0) {
-        Beep(console);
-      } else if (key.paste != beepedPaste) {
-        beepedPaste = key.paste;
-        Beep(console);
-      }
-    }
+    console.MoveCursor(editor.Column(), row);
+    editor.Act(console.ReadTextCode());
   } while (!nav.escapeFlag && !nav.enterFlag && !nav.downFlag && !nav.upFlag);
-  return buffer;
+  return std::move(editor).Text();
 }
 
 }  // namespace chvox

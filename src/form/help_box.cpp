@@ -7,31 +7,45 @@
 namespace chvox {
 namespace {
 
+// The frame's inner width: the box spans columns 1 to 79.
+constexpr size_t kInnerWidth = 77;
+// A content row opens with the frame and two blanks.
+constexpr std::string_view kRowOpening{"\xB3  "};
+static_assert(kRowOpening[0] == glyph::kVertical);
+
 std::string FrameRow(char left, char right) {
   std::string row(1, left);
-  row.append(77, glyph::kHorizontal);
+  row.append(kInnerWidth, glyph::kHorizontal);
   row.push_back(right);
   return row;
 }
 
-void ContentRow(Console& console, const HelpLine& line) {
-  ColorWrite(console, 9, std::string{glyph::kVertical, ' ', ' '});
-  for (const HelpSegment& segment : line.segments) ColorWrite(console, segment.colour, segment.text);
-  std::string closing(line.closingBlanks, ' ');
+// The blanks that bring a row's segments to the closing frame in column 79.
+size_t ClosingBlanks(HelpLine line) {
+  constexpr size_t kRowWidth = kInnerWidth + 2;
+  size_t used = kRowOpening.size() + 1;  // the opening and the closing frame
+  for (const HelpSegment& segment : line) used += segment.text.size();
+  return used < kRowWidth ? kRowWidth - used : 0;
+}
+
+void ContentRow(Console& console, HelpLine line) {
+  ColorWrite(console, form_colour::kFrame, kRowOpening);
+  for (const HelpSegment& segment : line) ColorWrite(console, segment.colour, segment.text);
+  std::string closing(ClosingBlanks(line), ' ');
   closing += glyph::kVertical;
   closing += "\n\r";
-  ColorWrite(console, 9, closing);
+  ColorWrite(console, form_colour::kFrame, closing);
 }
 
 }  // namespace
 
-void HelpBox(Console& console, const HelpLine& line1, const HelpLine& line2) {
+void HelpBox(Console& console, HelpLine line1, HelpLine line2) {
   console.MoveCursor(1, 21);
-  ColorWrite(console, 9, FrameRow(glyph::kTopLeft, glyph::kTopRight) + "\n\r");
+  ColorWrite(console, form_colour::kFrame, FrameRow(glyph::kTopLeft, glyph::kTopRight) + "\n\r");
   ContentRow(console, line1);
   ContentRow(console, line2);
-  ColorWrite(console, 9, FrameRow(glyph::kBottomLeft, glyph::kBottomRight));
-  console.SetBackColor(0);
+  ColorWrite(console, form_colour::kFrame, FrameRow(glyph::kBottomLeft, glyph::kBottomRight));
+  console.SetBackColor(palette::kBlack);
 }
 
 }  // namespace chvox

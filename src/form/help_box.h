@@ -4,20 +4,23 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "form/form_colours.h"
 
 namespace chvox {
 
 struct HelpSegment {
   std::string_view text;
-  uint8_t colour;  // 7 for explanations, 14 for key names
+  uint8_t colour;
 };
 
-struct HelpLine {
-  std::span<const HelpSegment> segments;
-  uint8_t closingBlanks;  // makes the row 79 columns wide
-};
+// A part of a help row: an explanation, or the name of a key.
+constexpr HelpSegment Explanation(std::string_view text) { return {text, form_colour::kExplanation}; }
+constexpr HelpSegment KeyName(std::string_view text) { return {text, form_colour::kKeyName}; }
 
-// The framed key help in rows 21 to 24.
-void HelpBox(Console& console, const HelpLine& line1, const HelpLine& line2);
+using HelpLine = std::span<const HelpSegment>;
+
+// The framed key help in rows 21 to 24; each content row is padded with
+// blanks to the frame's closing column.
+void HelpBox(Console& console, HelpLine line1, HelpLine line2);
 
 }  // namespace chvox

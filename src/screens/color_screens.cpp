@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "console/keys.h"
+#include "form/form_colours.h"
 #include "form/help_box.h"
 #include "screens/screens.h"
 #include "screens/show_preview.h"
@@ -45,22 +47,15 @@ constexpr std::array<std::string_view, 5> kPartNames{
 };
 
 constexpr std::array kHelpRow1{
-    HelpSegment{"Use arrowkeys ", 7}, HelpSegment{"(Up/Down)", 14},        HelpSegment{" to move, and ", 7},
-    HelpSegment{"(Left/Right)", 14},  HelpSegment{" to change color.", 7},
+    Explanation("Use arrowkeys "),    KeyName("(Up/Down)"), Explanation(" to move, and "), KeyName("(Left/Right)"),
+    Explanation(" to change color."),
 };
 constexpr std::array kHelpRow2{
-    HelpSegment{"ALT-D", 14},
-    HelpSegment{" restores default settings. ", 7},
-    HelpSegment{"ESC", 14},
-    HelpSegment{" exits.", 7},
+    KeyName("ALT-D"),
+    Explanation(" restores default settings. "),
+    KeyName("ESC"),
+    Explanation(" exits."),
 };
-
-constexpr uint8_t kScanDown = 80;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanAltD = 32;
-constexpr uint8_t kEscape = 27;
 
 // The messages are quoted whole, however long: a long prompt runs on into
 // the next row.
@@ -79,15 +74,15 @@ std::string Prompt(const ColorScreenKind& kind, const SettingsRecord& settings, 
 void Highlight(State& state, int slot) {
   Console& console = state.console;
   console.MoveCursor(1, state.form[slot].row);
-  console.SetTextColor(15);
-  console.SetBackColor(1);
+  console.SetTextColor(palette::kWhite);
+  console.SetBackColor(palette::kBlue);
   console.WriteText(state.form[slot].prompt);
-  console.SetBackColor(0);
+  console.SetBackColor(palette::kBlack);
 }
 
 void Unhighlight(State& state, int slot) {
   state.console.MoveCursor(1, state.form[slot].row);
-  ColorWrite(state.console, 7, state.form[slot].prompt);
+  ColorWrite(state.console, palette::kLightGrey, state.form[slot].prompt);
 }
 
 void MoveHighlight(State& state, int step) {
@@ -115,8 +110,7 @@ void StepRight(State& state, const ColorScreenKind& kind) {
   ShowPreview(state);
 }
 
-void RunColorScreen(State& state, const ColorScreenKind& kind) {
-  Console& console = state.console;
+void FillTables(State& state, const ColorScreenKind& kind) {
   state.form.currentItem = 1;
   for (int slot = 1; slot <= 7; ++slot) {
     state.form[slot].row = static_cast<uint8_t>(slot + 2);
@@ -124,48 +118,63 @@ void RunColorScreen(State& state, const ColorScreenKind& kind) {
     state.colors.fg[static_cast<size_t>(slot)] = state.settings.*kFgFields[static_cast<size_t>(slot - 1)];
     state.colors.bg[static_cast<size_t>(slot)] = state.settings.*kBgFields[static_cast<size_t>(slot - 1)];
   }
+}
 
-  console.SetBackColor(0);
+void DrawScreen(State& state, const ColorScreenKind& kind) {
+  Console& console = state.console;
+  console.SetBackColor(palette::kBlack);
   console.ClearScreen();
-  ColorWrite(console, 14, kind.title);
+  ColorWrite(console, form_colour::kTitle, kind.title);
   Highlight(state, 1);
   for (int slot = 2; slot <= 7; ++slot) Unhighlight(state, slot);
   ShowPreview(state);
-  HelpBox(console, HelpLine{kHelpRow1, 9}, HelpLine{kHelpRow2, 32});
+  HelpBox(console, kHelpRow1, kHelpRow2);
+}
 
-  do {
-    state.lastKey = console.ReadKeyCode();
-    if (state.lastKey == 0) {
-      state.lastKey = console.ReadKeyCode();
-      switch (state.lastKey) {
-        case kScanDown:
-          MoveHighlight(state, 1);
-          break;
-        case kScanUp:
-          MoveHighlight(state, -1);
-          break;
-        case kScanLeft:
-          StepLeft(state, kind);
-          break;
-        case kScanRight:
-          StepRight(state, kind);
-          break;
-        case kScanAltD:
-          state.colors.*kind.edited = kind.defaults;
-          ShowPreview(state);
-          break;
-        default:
-          break;
-      }
-    }
-    // Tested after the scan code has replaced the 0, so an extended key whose
-    // scan code is 27 leaves as well.
-    if (state.lastKey == kEscape) state.nav.escapeFlag = true;
-  } while (!state.nav.escapeFlag);
+void ExtendedKey(State& state, const ColorScreenKind& kind) {
+  switch (state.lastKey) {
+    case scan_code::kDown:
+      MoveHighlight(state, 1);
+      break;
+    case scan_code::kUp:
+      MoveHighlight(state, -1);
+      break;
+    case scan_code::kLeft:
+      StepLeft(state, kind);
+      break;
+    case scan_code::kRight:
+      StepRight(state, kind);
+      break;
+    case scan_code::kAltD:
+      state.colors.*kind.edited = kind.defaults;
+      ShowPreview(state);
+      break;
+    default:
+      break;
+  }
+}
 
+void Leave(State& state, const ColorScreenKind& kind) {
   state.nav.escapeFlag = false;
   for (int slot = 1; slot <= 7; ++slot)
     state.settings.*kind.fields[static_cast<size_t>(slot - 1)] = (state.colors.*kind.edited)[static_cast<size_t>(slot)];
+}
+
+void RunColorScreen(State& state, const ColorScreenKind& kind) {
+  FillTables(state, kind);
+  DrawScreen(state, kind);
+  do {
+    // The scan code of an extended key takes the 0's place in lastKey.
+    state.lastKey = state.console.ReadKeyCode();
+    if (state.lastKey == key_code::kExtended) {
+      state.lastKey = state.console.ReadKeyCode();
+      ExtendedKey(state, kind);
+    }
+    // Tested after the scan code has replaced the 0, so an extended key whose
+    // scan code is 27 leaves as well.
+    if (state.lastKey == key_code::kEscape) state.nav.escapeFlag = true;
+  } while (!state.nav.escapeFlag);
+  Leave(state, kind);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <array>
 #include <string>
 
+#include "console/keys.h"
 #include "form/draw_field.h"
-#include "form/edit_line.h"
+#include "form/edit_fields.h"
+#include "form/form_colours.h"
 #include "form/help_box.h"
 #include "screens/number_text.h"
 #include "screens/screens.h"
@@ -50,18 +52,18 @@ constexpr std::array kTextItems{
 constexpr int kLastSlot = kFirstTextSlot + static_cast<int>(kTextItems.size()) - 1;
 
 constexpr std::array kHelpRow1{
-    HelpSegment{"Use arrowkeys ", 7},
-    HelpSegment{"(Up/Down)", 14},
-    HelpSegment{" to move. In Yes/No questions use ", 7},
-    HelpSegment{"Y", 14},
-    HelpSegment{" or ", 7},
-    HelpSegment{"N", 14},
-    HelpSegment{" to change.", 7},
+    Explanation("Use arrowkeys "),
+    KeyName("(Up/Down)"),
+    Explanation(" to move. In Yes/No questions use "),
+    KeyName("Y"),
+    Explanation(" or "),
+    KeyName("N"),
+    Explanation(" to change."),
 };
 constexpr std::array kHelpRow2{
-    HelpSegment{"In other questions just type in correct settings. ", 7},
-    HelpSegment{"ESC", 14},
-    HelpSegment{" exits.", 7},
+    Explanation("In other questions just type in correct settings. "),
+    KeyName("ESC"),
+    Explanation(" exits."),
 };
 
 // The two Yes/No answers are kept as the bytes stored: anything but 0 shows as
@@ -74,12 +76,7 @@ void DrawAnswer(Console& console, const Answers& answers, int item, uint8_t colo
   ColorWrite(console, colour, answers[index] != 0 ? "Yes" : "No ");
 }
 
-void DrawSlot(State& state, int slot, uint8_t colour) {
-  const FormSlot& s = state.form[slot];
-  DrawField(state.console, s.row, colour, s.maxLen, s.prompt, s.value);
-}
-
-Answers Start(State& state) {
+Answers FillForm(State& state) {
   const SettingsRecord& settings = state.settings;
   FormTable& form = state.form;
   Answers answers{};
@@ -98,106 +95,97 @@ Answers Start(State& state) {
     slot.value = item.count ? std::to_string(settings.*item.count) : settings.*item.text;
   }
   form.currentItem = 1;
+  return answers;
+}
 
+void DrawScreen(State& state, const Answers& answers) {
   Console& console = state.console;
   console.ClearScreen();
-  ColorWrite(console, 14, " General options config... ");
+  ColorWrite(console, form_colour::kTitle, " General options config... ");
   for (size_t i = 0; i < kYesNoItems.size(); ++i) {
     console.MoveCursor(1, kYesNoItems[i].row);
-    ColorWrite(console, 13, kYesNoItems[i].prompt);
-    DrawAnswer(console, answers, static_cast<int>(i) + 1, i == 0 ? 15 : 9);
+    ColorWrite(console, form_colour::kPrompt, kYesNoItems[i].prompt);
+    DrawAnswer(console, answers, static_cast<int>(i) + 1, i == 0 ? form_colour::kActive : form_colour::kInactive);
   }
-  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot) DrawSlot(state, slot, 9);
-  console.SetBackColor(0);
-  HelpBox(console, HelpLine{kHelpRow1, 1}, HelpLine{kHelpRow2, 15});
+  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot)
+    DrawSlot(console, state.form, slot, form_colour::kInactive);
+  console.SetBackColor(palette::kBlack);
+  HelpBox(console, kHelpRow1, kHelpRow2);
   console.MoveCursor(kAnswerColumn + 3, kYesNoItems[0].row);
-  return answers;
 }
 
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - ('a' - 'A')) : key; }
 
-// One key for the Yes/No item in hand. Enter or Down on item 2 moves to the
-// first text field, which the caller then edits in the same pass.
-void ReadAnswerKey(State& state, Answers& answers) {
-  Console& console = state.console;
-  NavFlags& nav = state.nav;
-  FormTable& form = state.form;
-  state.lastKey = console.ReadKeyCode();
-  if (state.lastKey == 0) {
-    const uint8_t scan = console.ReadKeyCode();
-    if (scan == 72) nav.upFlag = true;
-    if (scan == 80) nav.downFlag = true;
-    state.lastKey = 0;
-  }
-  const int item = form.currentItem;
+// Up and Down come as flags, as from the line editor; lastKey keeps the code.
+void ReadKey(State& state) {
+  state.lastKey = state.console.ReadKeyCode();
+  if (state.lastKey != key_code::kExtended) return;
+  const uint8_t scan = state.console.ReadKeyCode();
+  if (scan == scan_code::kUp) state.nav.upFlag = true;
+  if (scan == scan_code::kDown) state.nav.downFlag = true;
+  state.lastKey = 0;
+}
+
+// Y makes a No a Yes, N a Yes a No; the other way round draws nothing.
+void ChangeAnswer(State& state, Answers& answers) {
+  const int item = state.form.currentItem;
   uint8_t& answer = answers[static_cast<size_t>(item - 1)];
   const uint8_t key = UpperCase(state.lastKey);
   if (key == 'Y' && answer == 0) {
     answer = 1;
-    DrawAnswer(console, answers, item, 15);
+    DrawAnswer(state.console, answers, item, form_colour::kActive);
   } else if (key == 'N' && answer != 0) {
     answer = 0;
-    DrawAnswer(console, answers, item, 15);
-  }
-  if (state.lastKey == 13 || nav.downFlag) {
-    if (item == 1) {
-      DrawAnswer(console, answers, 1, 9);
-      DrawAnswer(console, answers, 2, 15);
-      form.currentItem = 2;
-    } else {
-      DrawAnswer(console, answers, 2, 9);
-      DrawSlot(state, kFirstTextSlot, 15);
-      form.currentItem = kFirstTextSlot;
-    }
-    nav.enterFlag = false;
-    nav.downFlag = false;
-  }
-  if (nav.upFlag) {
-    if (form.currentItem == 2) {
-      DrawAnswer(console, answers, 2, 9);
-      DrawAnswer(console, answers, 1, 15);
-      form.currentItem = 1;
-    } else if (form.currentItem == 1) {
-      DrawAnswer(console, answers, 1, 9);
-      DrawSlot(state, kLastSlot, 15);
-      form.currentItem = kLastSlot;
-    }
-    nav.upFlag = false;
+    DrawAnswer(state.console, answers, item, form_colour::kActive);
   }
 }
 
-void RunFields(State& state, const Answers& answers) {
-  FormTable& form = state.form;
-  NavFlags& nav = state.nav;
-  do {
-    const int item = form.currentItem;
-    FormSlot& slot = form[item];
-    slot.value = EditLine(state.console, nav, slot.row, slot.maxLen, slot.value);
-    if (nav.enterFlag || nav.downFlag) {
-      DrawSlot(state, item, 9);
-      if (item < kLastSlot) {
-        DrawSlot(state, item + 1, 15);
-        form.currentItem = static_cast<uint8_t>(item + 1);
-      } else {
-        DrawAnswer(state.console, answers, 1, 15);
-        form.currentItem = 1;
-      }
-      nav.enterFlag = false;
-      nav.downFlag = false;
-    }
-    if (nav.upFlag) {
-      DrawSlot(state, item, 9);
-      if (item > kFirstTextSlot) {
-        DrawSlot(state, item - 1, 15);
-        form.currentItem = static_cast<uint8_t>(item - 1);
-      } else {
-        // Light cyan rather than the white of a highlight, until it is next drawn.
-        DrawAnswer(state.console, answers, 2, 11);
-        form.currentItem = 2;
-      }
-      nav.upFlag = false;
-    }
-  } while (form.currentItem >= kFirstTextSlot && !nav.escapeFlag);
+// From an answer to the other answer or to a text field.
+void MoveFromAnswer(State& state, const Answers& answers, int to) {
+  DrawAnswer(state.console, answers, state.form.currentItem, form_colour::kInactive);
+  if (to < kFirstTextSlot) {
+    DrawAnswer(state.console, answers, to, form_colour::kActive);
+  } else {
+    DrawSlot(state.console, state.form, to, form_colour::kActive);
+  }
+  state.form.currentItem = static_cast<uint8_t>(to);
+}
+
+// Enter or Down: the next answer, or from the second the first text field.
+void MoveDown(State& state, const Answers& answers) {
+  MoveFromAnswer(state, answers, state.form.currentItem == 1 ? 2 : kFirstTextSlot);
+  state.nav.enterFlag = false;
+  state.nav.downFlag = false;
+}
+
+// Up: the first answer, or from the first the last text field. Tested on
+// the item after MoveDown, as the screen always has: Up after a move to the
+// text fields does nothing.
+void MoveUp(State& state, const Answers& answers) {
+  if (state.form.currentItem == 2)
+    MoveFromAnswer(state, answers, 1);
+  else if (state.form.currentItem == 1)
+    MoveFromAnswer(state, answers, kLastSlot);
+  state.nav.upFlag = false;
+}
+
+// One key for the Yes/No item in hand. Enter or Down on item 2 moves to the
+// first text field, which the caller then edits in the same pass.
+void AnswerKey(State& state, Answers& answers) {
+  ReadKey(state);
+  ChangeAnswer(state, answers);
+  if (state.lastKey == key_code::kEnter || state.nav.downFlag) MoveDown(state, answers);
+  if (state.nav.upFlag) MoveUp(state, answers);
+}
+
+// Down past the last field goes to the first answer; Up from the first field
+// to the second answer, drawn light cyan rather than in the white of a
+// highlight until it is next drawn.
+void EditTextFields(State& state, const Answers& answers) {
+  const auto highlightAnswer = [&](int item) {
+    DrawAnswer(state.console, answers, item, item == 1 ? form_colour::kActive : palette::kLightCyan);
+  };
+  EditFields(state.console, state.form, state.nav, FieldRun{kFirstTextSlot, kLastSlot, 1, 2}, highlightAnswer);
 }
 
 void Leave(State& state, const Answers& answers) {
@@ -218,11 +206,12 @@ void Leave(State& state, const Answers& answers) {
 }  // namespace
 
 void GeneralOptionsScreen(State& state) {
-  Answers answers = Start(state);
+  Answers answers = FillForm(state);
+  DrawScreen(state, answers);
   do {
-    ReadAnswerKey(state, answers);
-    if (state.form.currentItem >= kFirstTextSlot) RunFields(state, answers);
-  } while (state.lastKey != 27 && !state.nav.escapeFlag);
+    AnswerKey(state, answers);
+    if (state.form.currentItem >= kFirstTextSlot) EditTextFields(state, answers);
+  } while (state.lastKey != key_code::kEscape && !state.nav.escapeFlag);
   Leave(state, answers);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/palette.h"
 #include "form/glyphs.h"
 
 namespace chvox {
@@ -55,8 +56,8 @@ void ShowPreview(State& state) {
   WriteInSlot(state, ColorSlot::Line, std::string(2, glyph::kHorizontal));
   console.WriteText(kLineBreak);
 
-  console.SetTextColor(15);
-  console.SetBackColor(0);
+  console.SetTextColor(palette::kWhite);
+  console.SetBackColor(palette::kBlack);
   console.WriteText("   ");
   WriteInSlot(state, ColorSlot::Box, BoxRow(glyph::kBottomLeft, glyph::kBottomRight));
   console.WriteText("\r\n\r\n");

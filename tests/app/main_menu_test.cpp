@@ -103,7 +103,7 @@ TEST(MainMenuTest, AnExtendedKeysScanCodeIsReadAsAKeyOfItsOwn) {
 TEST(MainMenuTest, ExtendedKeyWithScanCode27EndsTheMenu) {
   ScriptedDevice device;
   State state(device);
-  device.Press(Key{0, 27}).Type("1");
+  device.Press(keys::Extended(key_code::kEscape)).Type("1");
   MainMenu(state);
   EXPECT_EQ(device.KeysLeft(), 1u);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace chvox {
 namespace {
 
@@ -12,6 +14,7 @@ namespace {
 constexpr size_t kPcTypeAhead = 15;
 
 constexpr Key Ext(uint8_t scan) { return Key{0, scan}; }
+constexpr Key F(int n) { return keys::FunctionKey(n); }
 constexpr Key Code(uint8_t code) { return Key{code, 0}; }
 // Text of the paste numbered `paste`.
 std::vector<Key> Pasted(std::string_view text, uint8_t paste = 1) {
@@ -74,27 +77,31 @@ TEST(KeyDecoder, OrdinaryBytes) {
       {"Ctrl-J stays 10", {"\n"}, {Code(10)}},
       {"DEL and BS are Backspace", {"\x7f\x08"}, {Code(8), Code(8)}},
       {"Ctrl-C, Ctrl-S, Ctrl-Q, Tab", {"\x03\x13\x11\t"}, {Code(3), Code(19), Code(17), Code(9)}},
-      {"Ctrl-@ as a PC gives it", {std::string(1, '\0')}, {Ext(3)}},
+      {"Ctrl-@ as a PC gives it", {std::string(1, '\0')}, {keys::kCtrlAt}},
   });
 }
 
 TEST(KeyDecoder, CursorAndEditingKeys) {
   Check({
-      {"arrows, CSI", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {Ext(72), Ext(80), Ext(77), Ext(75)}},
-      {"arrows, SS3", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {Ext(72), Ext(80), Ext(77), Ext(75)}},
-      {"Home End, xterm", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {Ext(71), Ext(79), Ext(71), Ext(79)}},
-      {"Home End, vt220 and rxvt", {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}, {Ext(71), Ext(79), Ext(71), Ext(79)}},
-      {"Insert Delete PgUp PgDn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {Ext(82), Ext(83), Ext(73), Ext(81)}},
-      {"Shift-Tab", {"\x1b[Z"}, {Ext(15)}},
+      {"arrows, CSI", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+      {"arrows, SS3", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+      {"Home End, xterm", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, {keys::kHome, keys::kEnd, keys::kHome, keys::kEnd}},
+      {"Home End, vt220 and rxvt",
+       {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
+       {keys::kHome, keys::kEnd, keys::kHome, keys::kEnd}},
+      {"Insert Delete PgUp PgDn",
+       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+       {keys::kInsert, keys::kDelete, keys::kPageUp, keys::kPageDown}},
+      {"Shift-Tab", {"\x1b[Z"}, {keys::kShiftTab}},
   });
 }
 
 TEST(KeyDecoder, FunctionKeys) {
   Check({
-      {"F1-F4 xterm", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {Ext(59), Ext(60), Ext(61), Ext(62)}},
-      {"F1-F5 vt220", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}, {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-      {"F6-F10", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}, {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68)}},
-      {"F1-F5 Linux console", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}, {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
+      {"F1-F4 xterm", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {F(1), F(2), F(3), F(4)}},
+      {"F1-F5 vt220", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"}, {F(1), F(2), F(3), F(4), F(5)}},
+      {"F6-F10", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}, {F(6), F(7), F(8), F(9), F(10)}},
+      {"F1-F5 Linux console", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}, {F(1), F(2), F(3), F(4), F(5)}},
       {"F11 and F12 are not PC keys here", {"\x1b[23~\x1b[24~x"}, {Code('x')}},
   });
 }
@@ -105,11 +112,11 @@ TEST(KeyDecoder, AltKeys) {
        {"\x1b"
         "d",
         "\x1bn", "\x1bm"},
-       {Ext(32), Ext(49), Ext(50)}},
+       {keys::kAltD, keys::kAltN, keys::kAltM}},
       {"shifted letters share the key",
        {"\x1b"
         "D\x1bN"},
-       {Ext(32), Ext(49)}},
+       {keys::kAltD, keys::kAltN}},
       {"top row Q..P", {"\x1bq\x1bp"}, {Ext(16), Ext(25)}},
       {"home row A..L",
        {"\x1b"
@@ -125,7 +132,7 @@ TEST(KeyDecoder, AltKeys) {
       {"Alt - = ; ' ` \\ , . /",
        {"\x1b-\x1b=\x1b;\x1b'\x1b`\x1b\\\x1b,\x1b.\x1b/"},
        {Ext(130), Ext(131), Ext(39), Ext(40), Ext(41), Ext(43), Ext(51), Ext(52), Ext(53)}},
-      {"Alt-Backspace", {"\x1b\x7f"}, {Ext(14)}},
+      {"Alt-Backspace", {"\x1b\x7f"}, {keys::kAltBackspace}},
       {"Alt-] alone", {"\x1b]"}, {Ext(27)}},
       {"Alt-] then a key", {"\x1b]x"}, {Ext(27), Code('x')}},
       {"Alt-[ alone", {"\x1b["}, {Ext(26)}},
@@ -138,7 +145,7 @@ TEST(KeyDecoder, EscapeKey) {
   Check({
       {"lone Escape once the wait ran out", {"\x1b"}, {Code(27)}},
       {"Escape twice", {"\x1b\x1b"}, {Code(27), Code(27)}},
-      {"Escape, then an arrow", {"\x1b\x1b[A"}, {Code(27), Ext(72)}},
+      {"Escape, then an arrow", {"\x1b\x1b[A"}, {Code(27), keys::kUp}},
       {"Escape, then Enter", {"\x1b\r"}, {Code(27), Code(13)}},
   });
 

@@ -107,9 +107,23 @@ TEST(EditLineTest, IgnoredKeysMakeNoSoundAndChangeNothing) {
   Editor editor;
   const Cells before = editor.console.CellsView();
   // Extended keys are dropped whatever their scan code, even one that looks like Enter or Escape.
-  const std::vector<Key> ignored = {keys::kTab,   Char('\x01'), Char('\x03'), Char('\x07'), Char('\x0A'), Char('\x7F'),
-                                    Char('\x80'), Char('\xFF'), keys::kLeft,  keys::kRight, keys::kAltD,  Key{0, 13},
-                                    Key{0, 27},   Key{0, 8},    Key{0, 65},   keys::kEnter};
+  using keys::Extended;
+  const std::vector<Key> ignored = {keys::kTab,
+                                    Char('\x01'),
+                                    Char('\x03'),
+                                    Char('\x07'),
+                                    Char('\x0A'),
+                                    Char('\x7F'),
+                                    Char('\x80'),
+                                    Char('\xFF'),
+                                    keys::kLeft,
+                                    keys::kRight,
+                                    keys::kAltD,
+                                    Extended(key_code::kEnter),
+                                    Extended(key_code::kEscape),
+                                    Extended(key_code::kBackspace),
+                                    keys::FunctionKey(7),
+                                    keys::kEnter};
   EXPECT_EQ(editor.Edit(ignored, 10, "ab"), "ab");
   EXPECT_TRUE(editor.device.Events().empty());
   EXPECT_EQ(editor.console.CellsView(), before);

@@ -19,9 +19,10 @@ TEST(HelpBoxTest, FramesTwoRowsOfColouredSegments) {
   ScriptedDevice device;
   Console console(device);
   console.SetBackColor(4);
-  constexpr std::array row1{HelpSegment{"Press ", 7}, HelpSegment{"ESC", 14}};
-  constexpr std::array row2{HelpSegment{"Bye", 7}};
-  HelpBox(console, HelpLine{row1, 66}, HelpLine{row2, 72});
+  // Each row is padded to the closing frame from its segments' widths.
+  constexpr std::array row1{Explanation("Press "), KeyName("ESC")};
+  constexpr std::array row2{Explanation("Bye")};
+  HelpBox(console, row1, row2);
 
   const std::string horizontal(77, '\xC4');
   EXPECT_EQ(RowText(console, 21, 1, 79), "\xDA" + horizontal + "\xBF");

@@ -242,8 +242,8 @@ TEST(ColorScreensTest, RepaintsThePreviewOnlyAfterAColourChangeAndIgnoresKeysWit
       {"Up and Down", {keys::kDown, keys::kUp, keys::kUp, keys::kDown, keys::kDown}, 1, 2, true},
       {"Left, Right and Alt-D", {keys::kRight, keys::kLeft, keys::kAltD, keys::kDown, keys::kRight}, 5, 2, false},
       {"ordinary and unused extended keys",
-       {Key{'a', 0}, Key{'6', 0}, keys::kEnter, keys::kTab, keys::kBackspace, Key{'D', 0}, Key{0, 59}, Key{0, 71},
-        Key{0, 28}},
+       {Key{'a', 0}, Key{'6', 0}, keys::kEnter, keys::kTab, keys::kBackspace, Key{'D', 0}, keys::FunctionKey(1),
+        keys::kHome, Key{0, 28}},
        1,
        1,
        true},
@@ -267,7 +267,8 @@ TEST(ColorScreensTest, AnExtendedKeyWithScanCode27LeavesTheScreen) {
   for (const ScreenKind& screen : {kText, kBack}) {
     SCOPED_TRACE(screen.name);
     ColorScreenFixture f;
-    const SettingsRecord before = f.Run(screen, {keys::kRight, Key{0, 27}, keys::kRight, keys::kRight});
+    const SettingsRecord before =
+        f.Run(screen, {keys::kRight, keys::Extended(key_code::kEscape), keys::kRight, keys::kRight});
     SettingsRecord expected = before;
     ++(expected.*FieldOf(screen, 1));
     EXPECT_EQ(f.state.settings, expected);

@@ -1,0 +1,71 @@
+#pragma once
+// The keys the program reads, as a PC's keyboard reports them: an ordinary key
+// is its code; an extended key is the code 0 followed by its scan code. The
+// key decoder makes these of a terminal's bytes, the screens act on them.
+#include <cstdint>
+
+#include "console/device.h"
+
+namespace chvox {
+
+namespace key_code {
+inline constexpr uint8_t kExtended = 0;  // a scan code follows
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEscape = 27;
+// The codes a text field takes.
+inline constexpr uint8_t kFirstPrintable = 32;
+inline constexpr uint8_t kLastPrintable = 126;
+}  // namespace key_code
+
+namespace scan_code {
+inline constexpr uint8_t kCtrlAt = 3;
+inline constexpr uint8_t kAltBackspace = 14;
+inline constexpr uint8_t kShiftTab = 15;
+inline constexpr uint8_t kAltD = 32;
+inline constexpr uint8_t kAltN = 49;
+inline constexpr uint8_t kAltM = 50;
+inline constexpr uint8_t kHome = 71;
+inline constexpr uint8_t kUp = 72;
+inline constexpr uint8_t kPageUp = 73;
+inline constexpr uint8_t kLeft = 75;
+inline constexpr uint8_t kRight = 77;
+inline constexpr uint8_t kEnd = 79;
+inline constexpr uint8_t kDown = 80;
+inline constexpr uint8_t kPageDown = 81;
+inline constexpr uint8_t kInsert = 82;
+inline constexpr uint8_t kDelete = 83;
+// F1 to F10 are 59 to 68.
+constexpr uint8_t FunctionKey(int n) { return static_cast<uint8_t>(58 + n); }
+}  // namespace scan_code
+
+// The same keys as the device delivers them.
+namespace keys {
+constexpr Key Code(uint8_t code) { return Key{code, 0}; }
+constexpr Key Extended(uint8_t scan) { return Key{key_code::kExtended, scan}; }
+constexpr Key FunctionKey(int n) { return Extended(scan_code::FunctionKey(n)); }
+
+inline constexpr Key kEscape = Code(key_code::kEscape);
+inline constexpr Key kEnter = Code(key_code::kEnter);
+inline constexpr Key kBackspace = Code(key_code::kBackspace);
+inline constexpr Key kTab = Code(key_code::kTab);
+inline constexpr Key kCtrlAt = Extended(scan_code::kCtrlAt);
+inline constexpr Key kAltBackspace = Extended(scan_code::kAltBackspace);
+inline constexpr Key kShiftTab = Extended(scan_code::kShiftTab);
+inline constexpr Key kAltD = Extended(scan_code::kAltD);
+inline constexpr Key kAltN = Extended(scan_code::kAltN);
+inline constexpr Key kAltM = Extended(scan_code::kAltM);
+inline constexpr Key kHome = Extended(scan_code::kHome);
+inline constexpr Key kUp = Extended(scan_code::kUp);
+inline constexpr Key kPageUp = Extended(scan_code::kPageUp);
+inline constexpr Key kLeft = Extended(scan_code::kLeft);
+inline constexpr Key kRight = Extended(scan_code::kRight);
+inline constexpr Key kEnd = Extended(scan_code::kEnd);
+inline constexpr Key kDown = Extended(scan_code::kDown);
+inline constexpr Key kPageDown = Extended(scan_code::kPageDown);
+inline constexpr Key kInsert = Extended(scan_code::kInsert);
+inline constexpr Key kDelete = Extended(scan_code::kDelete);
+}  // namespace keys
+
+}  // namespace chvox

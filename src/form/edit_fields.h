@@ -1,0 +1,26 @@
+#pragma once
+#include <functional>
+
+#include "console/console.h"
+#include "form/form_table.h"
+
+namespace chvox {
+
+// A run of text fields in the form's slots, edited one after another.
+struct FieldRun {
+  int first = 1;
+  int last = 1;
+  // Where Enter or Down on the last field goes, and Up on the first.
+  int afterLast = 1;
+  int beforeFirst = 1;
+};
+
+// Edits the current slot with the line editor, at least once, until Escape
+// or until a move leaves the run. Enter and Down draw the field inactive and
+// highlight the next one, Up the one above; beyond either end the move goes
+// to `afterLast` or `beforeFirst`, a field of the run drawn by DrawSlot and
+// any other item by `highlightOther`. The flags acted on are cleared.
+void EditFields(Console& console, FormTable& form, NavFlags& nav, const FieldRun& run,
+                const std::function<void(int item)>& highlightOther = {});
+
+}  // namespace chvox
