@@ -24,9 +24,7 @@ constexpr std::array<std::string_view, 16> kPalette{
 constexpr std::string_view kBlink =
     R"(<animate attributeName="opacity" values="1;0" dur="1.07s" calcMode="discrete" repeatCount="indefinite"/>)";
 
-const Cell& At(const Cells& cells, int column, int row) {
-  return cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
-}
+const Cell& At(const Cells& cells, int column, int row) { return cells[CellIndex(column, row)]; }
 
 int Background(const Cell& cell) { return (cell.attr >> 4) & 0x07; }
 // A cell's ink: its text colour and whether it blinks.

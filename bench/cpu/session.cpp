@@ -119,7 +119,7 @@ Cells FloorCells() {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const floor_cell cell = floor_cell_at(column, row);
-      cells[static_cast<size_t>(row) * kColumns + static_cast<size_t>(column)] =
+      cells[CellIndex(column + 1, row + 1)] =
           Cell{cp437::FromUnicode(cell.code).value_or('?'), static_cast<uint8_t>(cell.fg | (cell.bg << 4))};
     }
   }

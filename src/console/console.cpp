@@ -34,7 +34,7 @@ void Console::LineFeed() {
 }
 
 void Console::WriteGlyph(uint8_t ch) {
-  cells_[static_cast<size_t>((row_ - 1) * kColumns + column_ - 1)] = Cell{ch, attr_};
+  cells_[CellIndex(column_, row_)] = Cell{ch, attr_};
   if (column_ < kColumns) {
     ++column_;
     return;

@@ -48,7 +48,7 @@ class Console {
 
   uint8_t Attribute() const { return attr_; }
   const Cells& CellsView() const { return cells_; }
-  const Cell& At(int column, int row) const { return cells_[static_cast<size_t>((row - 1) * kColumns + column - 1)]; }
+  const Cell& At(int column, int row) const { return cells_[CellIndex(column, row)]; }
   Frame CurrentFrame() const { return Frame{cells_, column_, row_}; }
 
  private:

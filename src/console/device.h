@@ -20,6 +20,9 @@ struct Cell {
 
 using Cells = std::array<Cell, kCellCount>;
 
+// Where the cell in `column` and `row` (1-based) stands in Cells.
+constexpr size_t CellIndex(int column, int row) { return static_cast<size_t>((row - 1) * kColumns + column - 1); }
+
 // What a device shows: the cells and where the cursor stands (1-based).
 struct Frame {
   const Cells& cells;

@@ -63,6 +63,16 @@ void KeepShorter(std::string& best, std::string candidate) {
   if (candidate.size() < best.size()) best = std::move(candidate);
 }
 
+// From row `from` to row `to` in the same column; `rowAddress`: CSI d is known.
+std::string VerticalMove(int from, int to, bool rowAddress) {
+  const int down = to - from;
+  if (down == 0) return {};
+  std::string best = down > 0 ? std::string(static_cast<size_t>(down), '\n') : CsiCount(-down, 'A');
+  if (down > 0) KeepShorter(best, CsiCount(down, 'B'));
+  if (rowAddress) KeepShorter(best, Csi(to == 1 ? "" : std::to_string(to), 'd'));
+  return best;
+}
+
 }  // namespace
 
 Renderer::Renderer(TerminalCapabilities capabilities) : caps_(std::move(capabilities)) {
@@ -240,9 +250,7 @@ void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string&
     screen.lineDrawing = false;
   }
   out.append(glyph.bytes.data(), glyph.size);
-  if (row > 0) {
-    screen.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)] = Shown{Look(cell), true};
-  }
+  if (row > 0) Remember(screen, cell, column, row);
   // After the last column the terminal may wrap at once or only with the next
   // character: the cursor's place is not known.
   if (column >= kColumns) {
@@ -256,7 +264,7 @@ void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string&
 std::string Renderer::Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const {
   std::string out;
   for (int column = from; column <= to; ++column) {
-    const Cell cell = frame.cells[static_cast<size_t>((row - 1) * kColumns + column - 1)];
+    const Cell cell = frame.cells[CellIndex(column, row)];
     if (!Drawable(screen, cell)) return {};
     const Glyph& glyph = glyphs_[cell.ch];
     out.append(glyph.bytes.data(), glyph.size);
@@ -266,58 +274,49 @@ std::string Renderer::Rewrite(const Screen& screen, const Frame& frame, int row,
   return out;
 }
 
+void Renderer::Remember(Screen& screen, Cell cell, int column, int row) const {
+  screen.cells[CellIndex(column, row)] = Shown{Look(cell), true};
+}
+
+Renderer::Move Renderer::HorizontalMove(const Screen& screen, const Frame& frame, int column, int row) const {
+  const int from = screen.column;
+  Move best;
+  if (from == column) return best;
+  // Without CSI G the absolute move is the cursor position itself.
+  best.bytes = caps_.columnAddress ? Csi(column == 1 ? "" : std::to_string(column), 'G') : CursorPosition(column, row);
+  const auto consider = [&best](std::string candidate, std::optional<int> rewriteFrom = std::nullopt) {
+    if (candidate.size() < best.bytes.size()) best = Move{std::move(candidate), rewriteFrom};
+  };
+  if (column > from) {
+    consider(CsiCount(column - from, 'C'));
+    if (std::string cells = Rewrite(screen, frame, row, from, column - 1); !cells.empty()) consider(cells, from);
+  } else {
+    consider(CsiCount(from - column, 'D'));
+    consider(std::string(static_cast<size_t>(from - column), '\b'));
+  }
+  if (column == 1) {
+    consider("\r");
+  } else {
+    consider("\r" + CsiCount(column - 1, 'C'));
+    if (std::string cells = Rewrite(screen, frame, row, 1, column - 1); !cells.empty()) consider("\r" + cells, 1);
+  }
+  return best;
+}
+
+// The cheapest way there: an absolute position, or a vertical and a
+// horizontal move from where the cursor is known to stand.
 void Renderer::MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const {
   if (screen.column == column && screen.row == row) return;
-  std::string best = CursorPosition(column, row);
-  std::optional<int> rewriteFrom;  // the best move rewrites cells from here to `column` - 1
+  Move best{CursorPosition(column, row), std::nullopt};
   if (screen.row != 0) {
-    std::string vertical;
-    const int down = row - screen.row;
-    const std::string lineAbsolute = Csi(row == 1 ? "" : std::to_string(row), 'd');
-    if (down > 0) {
-      vertical = std::string(static_cast<size_t>(down), '\n');
-      KeepShorter(vertical, CsiCount(down, 'B'));
-    } else if (down < 0) {
-      vertical = CsiCount(-down, 'A');
-    }
-    if (down != 0 && caps_.rowAddress) KeepShorter(vertical, lineAbsolute);
-
-    const int from = screen.column;
-    std::string horizontal;
-    std::optional<int> rewrite;
-    if (from != column) {
-      horizontal = caps_.columnAddress ? Csi(column == 1 ? "" : std::to_string(column), 'G') : best;
-      const auto consider = [&](std::string candidate, std::optional<int> start) {
-        if (candidate.size() < horizontal.size()) {
-          horizontal = std::move(candidate);
-          rewrite = start;
-        }
-      };
-      if (column > from) {
-        consider(CsiCount(column - from, 'C'), std::nullopt);
-        if (std::string cells = Rewrite(screen, frame, row, from, column - 1); !cells.empty()) consider(cells, from);
-      } else {
-        consider(CsiCount(from - column, 'D'), std::nullopt);
-        consider(std::string(static_cast<size_t>(from - column), '\b'), std::nullopt);
-      }
-      if (column == 1) {
-        consider("\r", std::nullopt);
-      } else {
-        consider("\r" + CsiCount(column - 1, 'C'), std::nullopt);
-        if (std::string cells = Rewrite(screen, frame, row, 1, column - 1); !cells.empty()) consider("\r" + cells, 1);
-      }
-    }
-    if (vertical.size() + horizontal.size() < best.size()) {
-      best = vertical + horizontal;
-      rewriteFrom = rewrite;
-    }
+    Move relative = HorizontalMove(screen, frame, column, row);
+    relative.bytes.insert(0, VerticalMove(screen.row, row, caps_.rowAddress));
+    if (relative.bytes.size() < best.bytes.size()) best = std::move(relative);
   }
-  out += best;
-  if (rewriteFrom) {
-    for (int c = *rewriteFrom; c < column; ++c) {
-      const Cell cell = frame.cells[static_cast<size_t>((row - 1) * kColumns + c - 1)];
-      screen.cells[static_cast<size_t>((row - 1) * kColumns + c - 1)] = Shown{Look(cell), true};
-    }
+  out += best.bytes;
+  // The cells a move rewrote now show what the frame holds.
+  if (best.rewriteFrom) {
+    for (int c = *best.rewriteFrom; c < column; ++c) Remember(screen, frame.cells[CellIndex(c, row)], c, row);
   }
   screen.column = column;
   screen.row = row;
@@ -328,7 +327,7 @@ void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out) const
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       if (caps_.lastCellScrolls && column == kColumns && row == caps_.rows && caps_.columns == kColumns) continue;
-      const size_t index = static_cast<size_t>((row - 1) * kColumns + column - 1);
+      const size_t index = CellIndex(column, row);
       const Cell cell = frame.cells[index];
       if (screen.cells[index].known && screen.cells[index].look == Look(cell)) continue;
       MoveTo(screen, frame, column, row, out);
@@ -358,55 +357,50 @@ void Renderer::ClearToBlack(Screen& screen, std::string& out) const {
 
 std::string Renderer::Render(const Frame& frame) {
   if (TooSmall()) return noticeShown_ ? std::string{} : Notice();
-  std::string out;
-  if (!fullRepaint_) {
-    // What a clear leaves as it was: the pen, the cursor, the character set.
-    const Pen pen = screen_.pen;
-    const int column = screen_.column;
-    const int row = screen_.row;
-    const bool lineDrawing = screen_.lineDrawing;
-    Paint(screen_, frame, out);
-    // Where most of the picture changed (a screen left for the menu), a clear
-    // to black and the cells that are not black may be far shorter. That
-    // costs at least a byte for each of those cells, so it is tried only
-    // where there are fewer of them than the changes cost, and never for the
-    // small changes of a key, which a clear cannot beat on any real screen.
-    if (caps_.backColourErase && out.size() > kColumns && FewerCellsNotBlack(frame, out.size())) {
-      Screen black;
-      black.pen = pen;
-      black.column = column;
-      black.row = row;
-      black.lineDrawing = lineDrawing;
-      std::string cleared;
-      ClearToBlack(black, cleared);
-      Paint(black, frame, cleared);
-      if (cleared.size() < out.size()) {
-        screen_ = black;
-        return cleared;
-      }
-    }
-    return out;
-  }
-  fullRepaint_ = false;
+  return fullRepaint_ ? Repaint(frame) : Update(frame);
+}
 
+std::string Renderer::Update(const Frame& frame) {
+  // What a clear leaves as it was: the pen, the cursor, the character set.
+  Screen before;
+  before.pen = screen_.pen;
+  before.column = screen_.column;
+  before.row = screen_.row;
+  before.lineDrawing = screen_.lineDrawing;
+  std::string out;
+  Paint(screen_, frame, out);
+  // Where most of the picture changed (a screen left for the menu), a clear
+  // to black and the cells that are not black may be far shorter. That
+  // costs at least a byte for each of those cells, so it is tried only
+  // where there are fewer of them than the changes cost, and never for the
+  // small changes of a key, which a clear cannot beat on any real screen.
+  if (caps_.backColourErase && out.size() > kColumns && FewerCellsNotBlack(frame, out.size()))
+    ClearIfShorter(before, frame, screen_, out);
+  return out;
+}
+
+std::string Renderer::Repaint(const Frame& frame) {
+  fullRepaint_ = false;
   // Either clear and paint every cell, or, where a clear paints with the
   // current background, clear to black and paint only what is not black.
   Screen plain = screen_;
   std::string painted(kClearScreen);
   for (Shown& shown : plain.cells) shown.known = false;
   Paint(plain, frame, painted);
-  if (caps_.backColourErase) {
-    Screen black = screen_;
-    std::string cleared;
-    ClearToBlack(black, cleared);
-    Paint(black, frame, cleared);
-    if (cleared.size() < painted.size()) {
-      painted = std::move(cleared);
-      plain = black;
-    }
-  }
+  if (caps_.backColourErase) ClearIfShorter(screen_, frame, plain, painted);
   screen_ = plain;
   return caps_.hideCursor + painted + caps_.showCursor;
+}
+
+void Renderer::ClearIfShorter(const Screen& before, const Frame& frame, Screen& screen, std::string& out) const {
+  Screen black = before;
+  std::string cleared;
+  ClearToBlack(black, cleared);
+  Paint(black, frame, cleared);
+  if (cleared.size() < out.size()) {
+    screen = black;
+    out = std::move(cleared);
+  }
 }
 
 std::string Renderer::Notice() {
@@ -457,7 +451,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   std::string out;
   Screen screen;
   for (int row = 1; row < frame.row; ++row) {
-    const Cell* line = &frame.cells[static_cast<size_t>(row - 1) * kColumns];
+    const Cell* line = &frame.cells[CellIndex(1, row)];
     // Trailing blanks in the attribute of the row's last cell are the rest of
     // a cleared row; a blank in another attribute belongs to the text.
     const uint8_t fill = line[kColumns - 1].attr;

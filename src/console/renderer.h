@@ -4,6 +4,7 @@
 // colour changes. Pure: it never touches the terminal itself.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/device.h"
@@ -84,7 +85,14 @@ class Renderer {
   bool Fits(const Pen& pen, Cell cell) const;
   bool Drawable(const Screen& screen, Cell cell) const;
   void Paint(Screen& screen, const Frame& frame, std::string& out) const;
+  // A cursor move, and the cell it rewrites from on the way when it does.
+  struct Move {
+    std::string bytes;
+    std::optional<int> rewriteFrom;
+  };
   void MoveTo(Screen& screen, const Frame& frame, int column, int row, std::string& out) const;
+  Move HorizontalMove(const Screen& screen, const Frame& frame, int column, int row) const;
+  void Remember(Screen& screen, Cell cell, int column, int row) const;
   std::string Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const;
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
   // The attributes-only pen change; what it turns off it turns off by a
@@ -94,6 +102,12 @@ class Renderer {
   // Clears the terminal to black, which paints every cell black where a clear
   // uses the current background.
   void ClearToBlack(Screen& screen, std::string& out) const;
+  // A clear to black and the cells not black, from the terminal's state
+  // `before`, in place of `out` and `screen` where that is shorter.
+  void ClearIfShorter(const Screen& before, const Frame& frame, Screen& screen, std::string& out) const;
+  // The changes since the last frame; the whole frame after a resize.
+  std::string Update(const Frame& frame);
+  std::string Repaint(const Frame& frame);
   // Whether the frame has fewer than `limit` cells that differ from a black blank.
   bool FewerCellsNotBlack(const Frame& frame, size_t limit) const;
   void Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const;

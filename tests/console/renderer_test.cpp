@@ -356,8 +356,9 @@ TEST(Renderer, AllCodesShowTheirGlyphsAndNoControlByteGoesOutRaw) {
       rig.console.SetBackColor(static_cast<uint8_t>(code % 8));
       ScreenCells cells;
       rig.console.ReadScreenCells(cells);
-      cells[static_cast<size_t>(2 * ((code / 64 + 1) * kColumns + code % 64))] = static_cast<uint8_t>(code);
-      cells[static_cast<size_t>(2 * ((code / 64 + 1) * kColumns + code % 64) + 1)] = rig.console.Attribute();
+      const size_t index = CellIndex(code % 64 + 1, code / 64 + 2);
+      cells[2 * index] = static_cast<uint8_t>(code);
+      cells[2 * index + 1] = rig.console.Attribute();
       rig.console.WriteScreenCells(cells);
     }
     const std::string bytes = rig.Present();

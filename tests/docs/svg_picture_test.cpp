@@ -21,8 +21,7 @@ Cells Blank() {
 }
 
 void Put(Cells& cells, int column, int row, std::string_view text, uint8_t attr) {
-  for (char c : text)
-    cells[static_cast<size_t>((row - 1) * kColumns + column++ - 1)] = Cell{static_cast<uint8_t>(c), attr};
+  for (char c : text) cells[CellIndex(column++, row)] = Cell{static_cast<uint8_t>(c), attr};
 }
 
 std::vector<std::string> Elements(const std::string& svg, const std::string& name) {

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The last glyph sits just before the cursor, even after a wrap or a scroll.
         if (!text.empty() && !IsControl(static_cast<uint8_t>(text.back()))) {
           const auto last = static_cast<uint8_t>(text.back());
-          const size_t index = static_cast<size_t>((after.row - 1) * kColumns + after.column - 1);
+          const size_t index = CellIndex(after.column, after.row);
           FUZZ_REQUIRE(index >= 1 && console.CellsView()[index - 1] == (Cell{last, console.Attribute()}));
         }
         break;
