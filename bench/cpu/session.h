@@ -7,7 +7,7 @@
 
 #include "console/device.h"
 #include "console/renderer.h"
-#include "console/scripted_device.h"
+#include "support/scripted_device.h"
 
 namespace chvox::bench {
 

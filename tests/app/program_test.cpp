@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/scripted_device.h"
 #include "settings/settings_record.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

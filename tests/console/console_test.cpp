@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_device.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

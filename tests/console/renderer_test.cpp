@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/scripted_device.h"
+#include "support/scripted_device.h"
 #include "vterm_screen.h"
 
 namespace chvox {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/scripted_device.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

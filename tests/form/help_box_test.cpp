@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "console/scripted_device.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

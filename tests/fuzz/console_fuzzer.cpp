@@ -8,8 +8,8 @@
 
 #include "byte_reader.h"
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "fuzz_check.h"
+#include "support/scripted_device.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "app/program.h"
 #include "byte_reader.h"
 #include "console/program_exit.h"
-#include "console/scripted_device.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
 #include "settings/settings_record.h"
 #include "settings/settings_store.h"
+#include "support/scripted_device.h"
 
 namespace {
 

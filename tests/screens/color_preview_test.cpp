@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "console/scripted_device.h"
 #include "screens/show_preview.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_device.h"
 #include "screens/screens.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

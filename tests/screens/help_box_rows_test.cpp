@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/scripted_device.h"
 #include "screens/screens.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "console/scripted_device.h"
 #include "screens/screens.h"
 #include "support/screen_session.h"
 #include "support/screen_text.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

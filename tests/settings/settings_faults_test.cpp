@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_device.h"
 #include "settings/child_process.h"
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

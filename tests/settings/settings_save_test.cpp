@@ -27,11 +27,11 @@
 #include <functional>
 #include <map>
 
-#include "console/scripted_device.h"
 #include "settings/child_process.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

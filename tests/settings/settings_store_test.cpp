@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "console/scripted_device.h"
 #include "settings/child_process.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
+#include "support/scripted_device.h"
 
 namespace chvox {
 namespace {

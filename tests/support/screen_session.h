@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "console/scripted_device.h"
 #include "screens/state.h"
 #include "settings/settings_record.h"
+#include "support/scripted_device.h"
 
 namespace chvox::test {
 

@@ -1,4 +1,4 @@
-#include "console/scripted_device.h"
+#include "support/scripted_device.h"
 
 #include <stdexcept>
 
