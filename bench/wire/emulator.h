@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/vterm_terminal.h"
+
 namespace chvox::bench {
 
 // A colour as the emulator holds it: the terminal's default, a palette index,
@@ -55,20 +57,13 @@ struct EmulatorScreen {
 // attributes exactly as the terminal holds them.
 class Emulator {
  public:
-  Emulator(int rows, int columns);
-  ~Emulator();
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
+  Emulator(int rows, int columns) : terminal_(columns, rows) {}
 
   void Feed(std::string_view bytes);
   EmulatorScreen Snapshot() const;
 
  private:
-  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
-
-  VTerm* vt_;
-  VTermScreenCallbacks callbacks_{};
-  bool cursorVisible_ = true;
+  test::VtermTerminal terminal_;
 };
 
 }  // namespace chvox::bench

@@ -1,11 +1,7 @@
 #pragma once
-// A terminal emulator (libvterm) that the renderer's bytes are fed into, so
-// tests see what a real terminal would show.
-#include <vterm.h>
-
-#include <string_view>
-
-#include "console/device.h"
+// The renderer's bytes fed into a terminal emulator, so tests see what a real
+// terminal would show.
+#include "support/vterm_terminal.h"
 
 namespace chvox::test {
 
@@ -20,29 +16,10 @@ struct ShownCell {
   bool reverse = false;
 };
 
-class VtermScreen {
+class VtermScreen : public VtermTerminal {
  public:
-  VtermScreen(int columns, int rows);
-  ~VtermScreen();
-  VtermScreen(const VtermScreen&) = delete;
-  VtermScreen& operator=(const VtermScreen&) = delete;
-
-  void Feed(std::string_view bytes);
-  void Resize(int columns, int rows);
-  // 1-based, like the console.
+  using VtermTerminal::VtermTerminal;
   ShownCell At(int column, int row) const;
-  int CursorColumn() const;
-  int CursorRow() const;
-  // Lines that scrolled off the top.
-  int Scrolled() const { return scrolled_; }
-
- private:
-  static int PushLine(int, const VTermScreenCell*, void* user);
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  VTermScreenCallbacks callbacks_{};
-  int scrolled_ = 0;
 };
 
 }  // namespace chvox::test

@@ -92,66 +92,9 @@ std::string Utf8(std::u32string_view text) {
   return out;
 }
 
-Screen::Screen(int rows, int columns) : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
-  if (vt_ == nullptr) throw std::runtime_error("vterm_new failed");
-  vterm_set_utf8(vt_, 1);
-  screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_enable_altscreen(screen_, 1);
-  static const VTermScreenCallbacks kCallbacks{
-      .damage = nullptr,
-      .moverect = nullptr,
-      .movecursor = nullptr,
-      .settermprop = &Screen::OnTermProp,
-      .bell = &Screen::OnBell,
-      .resize = nullptr,
-      .sb_pushline = nullptr,
-      .sb_popline = nullptr,
-  };
-  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
-  // Initialises encoding, tab stops and pen; without it they are undefined.
-  vterm_screen_reset(screen_, 1);
-}
-
-Screen::~Screen() { vterm_free(vt_); }
-
-int Screen::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
-  auto& self = *static_cast<Screen*>(user);
-  switch (prop) {
-    case VTERM_PROP_ALTSCREEN:
-      self.altScreen_ = value->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORVISIBLE:
-      self.cursorVisible_ = value->boolean != 0;
-      break;
-    case VTERM_PROP_TITLE:
-    case VTERM_PROP_ICONNAME:
-      self.title_.assign(value->string);
-      break;
-    default:
-      break;
-  }
-  return 1;
-}
-
-int Screen::OnBell(void* user) {
-  ++static_cast<Screen*>(user)->bells_;
-  return 1;
-}
-
-void Screen::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-void Screen::Resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
-  vterm_set_size(vt_, rows, columns);
-}
-
 ScreenCell Screen::At(int column, int row) const {
   VTermScreenCell cell{};
-  if (row < 1 || row > rows_ || column < 1 || column > columns_ ||
-      vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell) == 0) {
-    return ScreenCell{};
-  }
+  if (!terminal_.CellAt(column, row, cell)) return ScreenCell{};
   return ScreenCell{
       .glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
       .fg = DosColour(cell.fg, cell.attrs.bold != 0),
@@ -162,46 +105,22 @@ ScreenCell Screen::At(int column, int row) const {
 
 std::string Screen::Text(int column, int row, int length) const {
   std::string text;
-  for (int c = column; c < column + length && c <= columns_; ++c) text += Utf8(At(c, row).glyph);
+  for (int c = column; c < column + length && c <= Columns(); ++c) text += Utf8(At(c, row).glyph);
   return text;
 }
 
 std::string Screen::Row(int row) const {
-  std::string text = Text(1, row, columns_);
+  std::string text = Text(1, row, Columns());
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
 std::string Screen::All() const {
   std::string text;
-  for (int row = 1; row <= rows_; ++row) text += Row(row) + '\n';
+  for (int row = 1; row <= Rows(); ++row) text += Row(row) + '\n';
   while (text.ends_with("\n\n")) text.pop_back();
   if (text == "\n") text.clear();
   return text;
-}
-
-int Screen::CursorColumn() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.col + 1;
-}
-
-int Screen::CursorRow() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  return pos.row + 1;
-}
-
-void Screen::Key(VTermKey key, VTermModifier modifiers) { vterm_keyboard_key(vt_, key, modifiers); }
-void Screen::Char(char32_t c, VTermModifier modifiers) { vterm_keyboard_unichar(vt_, c, modifiers); }
-void Screen::StartPaste() { vterm_keyboard_start_paste(vt_); }
-void Screen::EndPaste() { vterm_keyboard_end_paste(vt_); }
-
-std::string Screen::TakeReplies() {
-  std::string replies;
-  std::array<char, 4096> chunk{};
-  while (const size_t n = vterm_output_read(vt_, chunk.data(), chunk.size())) replies.append(chunk.data(), n);
-  return replies;
 }
 
 std::string Describe(const ExitStatus& status) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/scratch_directory.h"
+#include "support/vterm_terminal.h"
 
 namespace chvox::e2e {
 
@@ -42,18 +43,16 @@ struct ScreenCell {
 std::string Utf8(char32_t codePoint);
 std::string Utf8(std::u32string_view text);
 
-// A libvterm terminal fed with bytes. Coordinates are 1-based (column, row).
+// A libvterm terminal fed with bytes, its cells in DOS colours.
+// Coordinates are 1-based (column, row).
 class Screen {
  public:
-  Screen(int rows, int columns);
-  ~Screen();
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
+  Screen(int rows, int columns) : terminal_(columns, rows) {}
 
-  void Feed(std::string_view bytes);
-  void Resize(int rows, int columns);
-  int Rows() const { return rows_; }
-  int Columns() const { return columns_; }
+  void Feed(std::string_view bytes) { terminal_.Feed(bytes); }
+  void Resize(int rows, int columns) { terminal_.Resize(columns, rows); }
+  int Rows() const { return terminal_.Rows(); }
+  int Columns() const { return terminal_.Columns(); }
 
   ScreenCell At(int column, int row) const;
   // `length` cells from (column, row) as UTF-8; a length past the row's end stops there.
@@ -63,34 +62,24 @@ class Screen {
   // Every row, each ending in '\n', trailing blank rows removed.
   std::string All() const;
 
-  int CursorColumn() const;
-  int CursorRow() const;
-  bool CursorVisible() const { return cursorVisible_; }
-  bool AltScreen() const { return altScreen_; }
-  int Bells() const { return bells_; }
+  int CursorColumn() const { return terminal_.CursorColumn(); }
+  int CursorRow() const { return terminal_.CursorRow(); }
+  bool CursorVisible() const { return terminal_.CursorVisible(); }
+  bool AltScreen() const { return terminal_.AltScreen(); }
+  int Bells() const { return terminal_.Bells(); }
   // Set when the program sent a window title (it never should).
-  const std::string& Title() const { return title_; }
+  const std::string& Title() const { return terminal_.Title(); }
 
   // Keys go out through libvterm so its cursor-key mode and paste mode apply.
-  void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
-  void Char(char32_t c, VTermModifier modifiers = VTERM_MOD_NONE);
-  void StartPaste();
-  void EndPaste();
+  void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE) { terminal_.Key(key, modifiers); }
+  void Char(char32_t c, VTermModifier modifiers = VTERM_MOD_NONE) { terminal_.Char(c, modifiers); }
+  void StartPaste() { terminal_.StartPaste(); }
+  void EndPaste() { terminal_.EndPaste(); }
   // What the terminal sends back: typed keys and answers to queries.
-  std::string TakeReplies();
+  std::string TakeReplies() { return terminal_.TakeReplies(); }
 
  private:
-  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
-  static int OnBell(void* user);
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  int rows_;
-  int columns_;
-  bool altScreen_ = false;
-  bool cursorVisible_ = true;
-  int bells_ = 0;
-  std::string title_;
+  test::VtermTerminal terminal_;
 };
 
 struct LaunchOptions {
