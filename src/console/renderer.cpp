@@ -50,6 +50,27 @@ std::string Csi(std::string_view parameter, char final) {
   return out;
 }
 
+std::string ForegroundParameter(int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); }
+std::string BackgroundParameter(int colour) { return std::to_string(40 + colour); }
+
+// The words of `text` in lines of up to `width` columns; a longer word is cut.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, static_cast<size_t>(std::max(width, 1)));
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= static_cast<size_t>(width)) {
+      lines.back() += " " + word;
+    } else {
+      lines.push_back(word);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
 // A relative move; a count of 1 is the default and left out.
 std::string CsiCount(int count, char final) { return Csi(count == 1 ? "" : std::to_string(count), final); }
 
@@ -191,6 +212,34 @@ void Renderer::ResetLineDrawing(Screen& screen) const {
   }
 }
 
+// From a reset everything is given explicitly, a blank's text colour too,
+// so that the pen is known for the text after it.
+std::string Renderer::ColourReset(const Pen& want) {
+  std::string reset = "0";
+  if (want.bold) reset += ";1";
+  reset += ";" + ForegroundParameter(want.foreground);
+  if (want.blink) reset += ";5";
+  reset += ";" + BackgroundParameter(want.background);
+  return reset;
+}
+
+// Only what differs; a blank shows no text colour, so that is left as it is.
+std::string Renderer::ColourChange(Pen& pen, const Pen& want, bool blank) {
+  std::string change;
+  const auto add = [&change](const std::string& parameter) { change += (change.empty() ? "" : ";") + parameter; };
+  if (!blank && pen.bold != want.bold) add(want.bold ? "1" : "22");
+  if (!blank && pen.foreground != want.foreground) add(ForegroundParameter(want.foreground));
+  if (pen.blink != want.blink) add(want.blink ? "5" : "25");
+  if (pen.background != want.background) add(BackgroundParameter(want.background));
+  if (!blank) {
+    pen.bold = want.bold;
+    pen.foreground = want.foreground;
+  }
+  pen.blink = want.blink;
+  pen.background = want.background;
+  return change;
+}
+
 void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
   if (Fits(screen.pen, cell)) return;
   if (caps_.Monochrome()) {
@@ -198,41 +247,15 @@ void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
     return;
   }
   const Pen want = PenFor(cell);
-  const bool blank = glyphs_[cell.ch].blank;
-  const auto foreground = [](int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); };
-  const std::string background = std::to_string(40 + want.background);
-
-  // From a reset everything is given explicitly, a blank's text colour too,
-  // so that the pen is known for the text after it.
-  std::string reset = "0";
-  if (want.bold) reset += ";1";
-  reset += ";" + foreground(want.foreground);
-  if (want.blink) reset += ";5";
-  reset += ";" + background;
-
-  std::optional<std::string> delta;
-  Pen changed = screen.pen;
+  const std::string reset = ColourReset(want);
   if (screen.pen.known) {
-    std::vector<std::string> parts;
-    if (!blank && screen.pen.bold != want.bold) parts.push_back(want.bold ? "1" : "22");
-    if (!blank && screen.pen.foreground != want.foreground) parts.push_back(foreground(want.foreground));
-    if (screen.pen.blink != want.blink) parts.push_back(want.blink ? "5" : "25");
-    if (screen.pen.background != want.background) parts.push_back(background);
-    std::string joined;
-    for (const std::string& part : parts) joined += (joined.empty() ? "" : ";") + part;
-    delta = joined;
-    if (!blank) {
-      changed.bold = want.bold;
-      changed.foreground = want.foreground;
+    Pen changed = screen.pen;
+    const std::string change = ColourChange(changed, want, glyphs_[cell.ch].blank);
+    if (change.size() <= reset.size()) {
+      out += Csi(change, 'm');
+      screen.pen = changed;
+      return;
     }
-    changed.blink = want.blink;
-    changed.background = want.background;
-  }
-
-  if (delta && delta->size() <= reset.size()) {
-    out += Csi(*delta, 'm');
-    screen.pen = changed;
-    return;
   }
   out += Csi(reset, 'm');
   screen.pen = want;
@@ -410,21 +433,9 @@ std::string Renderer::Notice() {
   const int height = caps_.rows;
 
   // '\x01' stands for the multiplication sign, one column wide.
-  const std::string text = "chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " + std::to_string(width) +
-                           " \x01 " + std::to_string(height) + ")";
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start).substr(0, static_cast<size_t>(std::max(width, 1)));
-    if (!lines.empty() && lines.back().size() + 1 + word.size() <= static_cast<size_t>(width)) {
-      lines.back() += " " + word;
-    } else {
-      lines.push_back(word);
-    }
-    start = end + 1;
-  }
+  const std::vector<std::string> lines = WrapWords("chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " +
+                                                       std::to_string(width) + " \x01 " + std::to_string(height) + ")",
+                                                   width);
 
   std::string out = caps_.hideCursor;
   if (screen_.lineDrawing) out += caps_.exitLineDrawing;

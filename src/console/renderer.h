@@ -95,6 +95,10 @@ class Renderer {
   void Remember(Screen& screen, Cell cell, int column, int row) const;
   std::string Rewrite(const Screen& screen, const Frame& frame, int row, int from, int to) const;
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
+  // The SGR parameters of a colour pen from a reset, and of the change from
+  // `pen` to `want` (which `pen` then holds).
+  static std::string ColourReset(const Pen& want);
+  static std::string ColourChange(Pen& pen, const Pen& want, bool blank);
   // The attributes-only pen change; what it turns off it turns off by a
   // reset, as a VT100 knows no SGR 22, 25 or 27. True when it reset.
   bool MonochromePen(Screen& screen, Cell cell, std::string& out) const;
