@@ -196,6 +196,12 @@ struct Terminal::Impl {
   // The terminal as it was at start, if the program still owns it.
   void GiveBack(Clock::time_point deadline);
   void Repaint();
+  // The steps of Open: the pipe the signal handlers wake the wait through,
+  // what enters and leaves the program's screen, and the first take of the
+  // terminal (0, or why it cannot be had).
+  bool OpenWakePipe(std::string& error);
+  void SetScreenStrings(const TerminfoEntry& entry);
+  int TakeTerminalAtStart();
   bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
   void UpdateCrashRestore();
 
@@ -391,17 +397,13 @@ bool Terminal::Impl::TakeOwnKey(Key key) {
   return true;
 }
 
-std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
-  TerminfoEntry entry = ReadTerminfo(outputFd);
-  if (!entry.ansiCursorAddressing) {
-    error = "this terminal (TERM=" + entry.name + ") has no ANSI cursor addressing";
-    return nullptr;
-  }
-  termios saved{};
-  if (tcgetattr(inputFd, &saved) != 0) {
-    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
-    return nullptr;
-  }
+namespace {
+
+std::string SetUpError(int error) { return std::string("cannot set up the terminal: ") + std::strerror(error); }
+
+// What the renderer must know: the window's size (from the kernel, else from
+// terminfo), the character set and what terminfo says the terminal can do.
+std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, int outputFd, std::string& error) {
   TerminalCapabilities capabilities;
   if (const std::optional<winsize> size = WindowSize(outputFd)) {
     capabilities.columns = size->ws_col;
@@ -411,7 +413,7 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
     capabilities.rows = entry.height;
   } else {
     error = "cannot tell the size of this terminal";
-    return nullptr;
+    return std::nullopt;
   }
   capabilities.utf8 = LocaleIsUtf8();
   capabilities.colours = entry.colours;
@@ -424,32 +426,62 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
   capabilities.exitLineDrawing = entry.exitLineDrawing;
   capabilities.hideCursor = entry.hideCursor;
   capabilities.showCursor = entry.showCursor;
+  return capabilities;
+}
 
-  auto impl = std::make_unique<Impl>(inputFd, outputFd, saved, capabilities, std::move(entry.keys));
-  std::array<int, 2> wake{-1, -1};
-  if (pipe2(wake.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
-    return nullptr;
+}  // namespace
+
+bool Terminal::Impl::OpenWakePipe(std::string& error) {
+  std::array<int, 2> ends{-1, -1};
+  if (pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = SetUpError(errno);
+    return false;
   }
-  impl->wake[0].Reset(wake[0]);
-  impl->wake[1].Reset(wake[1]);
+  wake[0].Reset(ends[0]);
+  wake[1].Reset(ends[1]);
+  return true;
+}
+
+void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
   // Autowrap off, so that writing the last cell never scrolls the screen.
-  impl->setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
-                std::string(kBracketedPasteOn);
-  impl->restore = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
-                  std::string(kBracketedPasteOff) + entry.exitScreen;
-  impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
-  impl->UpdateCrashRestore();
-  int failure = 0;
+  setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
+          std::string(kBracketedPasteOn);
+  restore = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
+            std::string(kBracketedPasteOff) + entry.exitScreen;
+}
+
+int Terminal::Impl::TakeTerminalAtStart() {
   try {
-    failure = impl->TakeTerminal();
+    return TakeTerminal();
   } catch (const ProgramExit&) {
     // A break while the set-up waited for the output: the run ends at its
     // first wait, through the program's own way out.
-    impl->breakPending = true;
+    breakPending = true;
+    return 0;
   }
-  if (failure != 0) {
-    error = std::string("cannot set up the terminal: ") + std::strerror(failure);
+}
+
+std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
+  TerminfoEntry entry = ReadTerminfo(outputFd);
+  if (!entry.ansiCursorAddressing) {
+    error = "this terminal (TERM=" + entry.name + ") has no ANSI cursor addressing";
+    return nullptr;
+  }
+  termios saved{};
+  if (tcgetattr(inputFd, &saved) != 0) {
+    error = SetUpError(errno);
+    return nullptr;
+  }
+  const std::optional<TerminalCapabilities> capabilities = CapabilitiesOf(entry, outputFd, error);
+  if (!capabilities) return nullptr;
+
+  auto impl = std::make_unique<Impl>(inputFd, outputFd, saved, *capabilities, std::move(entry.keys));
+  if (!impl->OpenWakePipe(error)) return nullptr;
+  impl->SetScreenStrings(entry);
+  impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
+  impl->UpdateCrashRestore();
+  if (const int failure = impl->TakeTerminalAtStart(); failure != 0) {
+    error = SetUpError(failure);
     impl->closed = true;  // nothing of it was changed
     return nullptr;
   }

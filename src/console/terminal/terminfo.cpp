@@ -3,9 +3,12 @@
 #include <term.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+
+#include "console/keys.h"
 
 namespace chvox {
 namespace {
@@ -57,6 +60,77 @@ bool AddressesTheAnsiWay(const std::string& cup) {
                                       "5;10H";
 }
 
+// The strings the program sends, each to its field.
+struct StringCapability {
+  const char* name;
+  std::string TerminfoEntry::*field;
+};
+constexpr std::array kStrings{
+    StringCapability{"smcup", &TerminfoEntry::enterScreen},
+    StringCapability{"rmcup", &TerminfoEntry::exitScreen},
+    StringCapability{"civis", &TerminfoEntry::hideCursor},
+    StringCapability{"cnorm", &TerminfoEntry::showCursor},
+    StringCapability{"acsc", &TerminfoEntry::acsc},
+    StringCapability{"enacs", &TerminfoEntry::enableLineDrawing},
+    StringCapability{"smacs", &TerminfoEntry::enterLineDrawing},
+    StringCapability{"rmacs", &TerminfoEntry::exitLineDrawing},
+    StringCapability{"smam", &TerminfoEntry::enterAutoMargin},
+    StringCapability{"rmam", &TerminfoEntry::exitAutoMargin},
+};
+
+// The key strings the decoder matches first, each with the key it is.
+struct KeyCapability {
+  const char* name;
+  Key key;
+};
+constexpr std::array kKeys{
+    KeyCapability{"kcuu1", keys::kUp},
+    KeyCapability{"kcud1", keys::kDown},
+    KeyCapability{"kcub1", keys::kLeft},
+    KeyCapability{"kcuf1", keys::kRight},
+    KeyCapability{"khome", keys::kHome},
+    KeyCapability{"kend", keys::kEnd},
+    KeyCapability{"kpp", keys::kPageUp},
+    KeyCapability{"knp", keys::kPageDown},
+    KeyCapability{"kich1", keys::kInsert},
+    KeyCapability{"kdch1", keys::kDelete},
+    KeyCapability{"kcbt", keys::kShiftTab},
+    KeyCapability{"kf1", keys::FunctionKey(1)},
+    KeyCapability{"kf2", keys::FunctionKey(2)},
+    KeyCapability{"kf3", keys::FunctionKey(3)},
+    KeyCapability{"kf4", keys::FunctionKey(4)},
+    KeyCapability{"kf5", keys::FunctionKey(5)},
+    KeyCapability{"kf6", keys::FunctionKey(6)},
+    KeyCapability{"kf7", keys::FunctionKey(7)},
+    KeyCapability{"kf8", keys::FunctionKey(8)},
+    KeyCapability{"kf9", keys::FunctionKey(9)},
+    KeyCapability{"kf10", keys::FunctionKey(10)},
+};
+
+void ReadFlagsAndNumbers(TerminfoEntry& entry) {
+  entry.ansiCursorAddressing = AddressesTheAnsiWay(String("cup"));
+  const int colours = tigetnum("colors");
+  entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
+  entry.backColourErase = tigetflag("bce") > 0;
+  entry.columnAddress = !String("hpa").empty();
+  entry.rowAddress = !String("vpa").empty();
+  entry.autoMargin = tigetflag("am") > 0;
+  entry.deferredWrap = tigetflag("xenl") > 0;
+  entry.width = std::max(tigetnum("cols"), 0);
+  entry.height = std::max(tigetnum("lines"), 0);
+}
+
+void ReadStrings(TerminfoEntry& entry) {
+  for (const StringCapability& capability : kStrings) entry.*capability.field = String(capability.name);
+}
+
+void ReadKeys(TerminfoEntry& entry) {
+  for (const KeyCapability& capability : kKeys) {
+    std::string bytes = String(capability.name);
+    if (!bytes.empty()) entry.keys.push_back(KeyString{std::move(bytes), capability.key});
+  }
+}
+
 }  // namespace
 
 TerminfoEntry ReadTerminfo(int fd) {
@@ -68,42 +142,9 @@ TerminfoEntry ReadTerminfo(int fd) {
   TerminfoEntry entry;
   entry.name = std::move(name);
   entry.found = true;
-  entry.ansiCursorAddressing = AddressesTheAnsiWay(String("cup"));
-  const int colours = tigetnum("colors");
-  entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
-  entry.backColourErase = tigetflag("bce") > 0;
-  entry.columnAddress = !String("hpa").empty();
-  entry.rowAddress = !String("vpa").empty();
-  entry.autoMargin = tigetflag("am") > 0;
-  entry.deferredWrap = tigetflag("xenl") > 0;
-  entry.width = std::max(tigetnum("cols"), 0);
-  entry.height = std::max(tigetnum("lines"), 0);
-  entry.enterScreen = String("smcup");
-  entry.exitScreen = String("rmcup");
-  entry.hideCursor = String("civis");
-  entry.showCursor = String("cnorm");
-  entry.acsc = String("acsc");
-  entry.enableLineDrawing = String("enacs");
-  entry.enterLineDrawing = String("smacs");
-  entry.exitLineDrawing = String("rmacs");
-  entry.enterAutoMargin = String("smam");
-  entry.exitAutoMargin = String("rmam");
-
-  struct Named {
-    const char* capability;
-    Key key;
-  };
-  static constexpr Named kKeys[] = {
-      {"kcuu1", {0, 72}}, {"kcud1", {0, 80}}, {"kcub1", {0, 75}}, {"kcuf1", {0, 77}}, {"khome", {0, 71}},
-      {"kend", {0, 79}},  {"kpp", {0, 73}},   {"knp", {0, 81}},   {"kich1", {0, 82}}, {"kdch1", {0, 83}},
-      {"kcbt", {0, 15}},  {"kf1", {0, 59}},   {"kf2", {0, 60}},   {"kf3", {0, 61}},   {"kf4", {0, 62}},
-      {"kf5", {0, 63}},   {"kf6", {0, 64}},   {"kf7", {0, 65}},   {"kf8", {0, 66}},   {"kf9", {0, 67}},
-      {"kf10", {0, 68}},
-  };
-  for (const Named& named : kKeys) {
-    std::string bytes = String(named.capability);
-    if (!bytes.empty()) entry.keys.push_back(KeyString{std::move(bytes), named.key});
-  }
+  ReadFlagsAndNumbers(entry);
+  ReadStrings(entry);
+  ReadKeys(entry);
   del_curterm(cur_term);
   return entry;
 }
