@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/program.h"
-#include "console/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
+#include "program_exit.h"
 #include "settings/file_system.h"
 
 int main() {

@@ -14,12 +14,12 @@
 #include <span>
 #include <string_view>
 
-#include "console/program_exit.h"
 #include "ctl/checks.h"
 #include "ctl/document.h"
 #include "ctl/read_only_files.h"
 #include "ctl/text_codec.h"
 #include "ctl/values.h"
+#include "program_exit.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/program_exit.h"
+#include "program_exit.h"
 
 namespace chvox {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_exit.h"
+#include "program_exit.h"
 #include "settings/settings_record.h"
 #include "support/scratch_directory.h"
 

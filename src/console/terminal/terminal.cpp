@@ -20,10 +20,10 @@
 #include <string_view>
 
 #include "console/key_decoder.h"
-#include "console/program_exit.h"
 #include "console/renderer.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminfo.h"
+#include "program_exit.h"
 
 namespace chvox {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Every way the program ends early (a fatal I/O error, Ctrl-Break) unwinds to
 // main as a ProgramExit, so the terminal is restored by its destructor before
-// the closing lines are printed.
+// the closing lines are printed. It sits above every layer's folder: the
+// settings store and the console both end the program this way.
 #include <string>
 
 namespace chvox {
