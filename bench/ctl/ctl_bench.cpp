@@ -20,7 +20,7 @@
 #include "ctl/commands.h"
 #include "ctl/file_lock.h"
 #include "report.h"
-#include "settings/file_system.h"
+#include "settings/posix_file_system.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
 #include "program_exit.h"
-#include "settings/file_system.h"
+#include "settings/posix_file_system.h"
 
 int main() {
   using namespace chvox;

@@ -6,7 +6,7 @@
 
 #include "ctl/commands.h"
 #include "ctl/file_lock.h"
-#include "settings/file_system.h"
+#include "settings/posix_file_system.h"
 
 int main(int argc, char** argv) {
   // A write past the file size limit then fails with EFBIG, reported as a

@@ -54,30 +54,4 @@ class FileSystem {
   virtual bool ProcessGone(pid_t pid) = 0;
 };
 
-class PosixFileSystem final : public FileSystem {
- public:
-  int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
-  ssize_t Read(int fd, std::span<uint8_t> buffer) override;
-  ssize_t Write(int fd, std::span<const uint8_t> bytes) override;
-  ssize_t WriteAt(int fd, std::span<const uint8_t> bytes, off_t offset) override;
-  int Truncate(int fd, off_t size) override;
-  int Sync(int fd) override;
-  int Close(int fd) override;
-  int StatAt(int directory, const std::string& name, struct stat& info, int flags) override;
-  int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
-  int RenameAt(int directory, const std::string& from, const std::string& to) override;
-  int UnlinkAt(int directory, const std::string& name) override;
-  int LinkAt(int fd, int directory, const std::string& name) override;
-  int ListDirectory(int directory, std::vector<std::string>& names) override;
-  int ChangeMode(int fd, mode_t mode) override;
-  int ChangeOwner(int fd, uid_t owner, gid_t group) override;
-  int ListAttributes(int fd, std::vector<std::string>& names) override;
-  int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
-  int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
-  int RemoveAttribute(int fd, const std::string& name) override;
-  uint64_t FileSizeLimit() override;
-  pid_t ProcessId() override;
-  bool ProcessGone(pid_t pid) override;
-};
-
 }  // namespace chvox

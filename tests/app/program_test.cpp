@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "settings/posix_file_system.h"
 #include "settings/settings_record.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "ctl/file_lock.h"
-#include "settings/file_system.h"
+#include "settings/posix_file_system.h"
 
 namespace chvox::test {
 

@@ -28,6 +28,7 @@
 #include <map>
 
 #include "settings/child_process.h"
+#include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "settings/child_process.h"
+#include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
 #include "support/scripted_device.h"
