@@ -356,9 +356,13 @@ void KeyDecoder::Csi(uint8_t b) {
     default:
       break;
   }
-  if (Collect(b) != ByteKind::Final) return;
+  if (Collect(b) == ByteKind::Final) CsiFinal(static_cast<char>(b));
+}
+
+// The final byte: a key, the start of a mouse report or of a paste, or
+// nothing the program reads.
+void KeyDecoder::CsiFinal(char final) {
   const Sequence& s = sequence_;
-  const char final = static_cast<char>(b);
   if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
     state_ = State::Mouse;

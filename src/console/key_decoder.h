@@ -105,6 +105,7 @@ class KeyDecoder {
   enum class ByteKind : uint8_t { Kept, Final, BrokenOff };
   ByteKind Collect(uint8_t b);
   void Csi(uint8_t b);
+  void CsiFinal(char final);
   void Ss3(uint8_t b);
   void ControlString(uint8_t b);
   void InPaste(uint8_t b);
