@@ -384,12 +384,7 @@ std::string Renderer::Render(const Frame& frame) {
 }
 
 std::string Renderer::Update(const Frame& frame) {
-  // What a clear leaves as it was: the pen, the cursor, the character set.
-  Screen before;
-  before.pen = screen_.pen;
-  before.column = screen_.column;
-  before.row = screen_.row;
-  before.lineDrawing = screen_.lineDrawing;
+  const KeptByClear before = Kept(screen_);
   std::string out;
   Paint(screen_, frame, out);
   // Where most of the picture changed (a screen left for the menu), a clear
@@ -410,13 +405,21 @@ std::string Renderer::Repaint(const Frame& frame) {
   std::string painted(kClearScreen);
   for (Shown& shown : plain.cells) shown.known = false;
   Paint(plain, frame, painted);
-  if (caps_.backColourErase) ClearIfShorter(screen_, frame, plain, painted);
+  if (caps_.backColourErase) ClearIfShorter(Kept(screen_), frame, plain, painted);
   screen_ = plain;
   return caps_.hideCursor + painted + caps_.showCursor;
 }
 
-void Renderer::ClearIfShorter(const Screen& before, const Frame& frame, Screen& screen, std::string& out) const {
-  Screen black = before;
+Renderer::KeptByClear Renderer::Kept(const Screen& screen) {
+  return KeptByClear{screen.pen, screen.column, screen.row, screen.lineDrawing};
+}
+
+void Renderer::ClearIfShorter(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const {
+  Screen black;
+  black.pen = before.pen;
+  black.column = before.column;
+  black.row = before.row;
+  black.lineDrawing = before.lineDrawing;
   std::string cleared;
   ClearToBlack(black, cleared);
   Paint(black, frame, cleared);

@@ -106,9 +106,17 @@ class Renderer {
   // Clears the terminal to black, which paints every cell black where a clear
   // uses the current background.
   void ClearToBlack(Screen& screen, std::string& out) const;
+  // What a clear leaves as it was: the pen, the cursor, the character set.
+  struct KeptByClear {
+    Pen pen;
+    int column = 0;
+    int row = 0;
+    bool lineDrawing = false;
+  };
+  static KeptByClear Kept(const Screen& screen);
   // A clear to black and the cells not black, from the terminal's state
   // `before`, in place of `out` and `screen` where that is shorter.
-  void ClearIfShorter(const Screen& before, const Frame& frame, Screen& screen, std::string& out) const;
+  void ClearIfShorter(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const;
   // The changes since the last frame; the whole frame after a resize.
   std::string Update(const Frame& frame);
   std::string Repaint(const Frame& frame);
