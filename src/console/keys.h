@@ -12,8 +12,11 @@ namespace key_code {
 inline constexpr uint8_t kExtended = 0;  // a scan code follows
 inline constexpr uint8_t kBackspace = 8;
 inline constexpr uint8_t kTab = 9;
+inline constexpr uint8_t kCtrlL = 12;
 inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kCtrlZ = 26;
 inline constexpr uint8_t kEscape = 27;
+inline constexpr uint8_t kCtrlBackslash = 28;
 // The codes a text field takes.
 inline constexpr uint8_t kFirstPrintable = 32;
 inline constexpr uint8_t kLastPrintable = 126;

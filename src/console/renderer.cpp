@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace chvox {
 namespace {
@@ -14,22 +15,6 @@ namespace {
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
-
-uint8_t EncodeUtf8(char32_t codePoint, std::array<char, 4>& bytes) {
-  if (codePoint < 0x80) {
-    bytes[0] = static_cast<char>(codePoint);
-    return 1;
-  }
-  if (codePoint < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-    bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    return 2;
-  }
-  bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-  bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-  bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-  return 3;
-}
 
 // The character the terminal shows `acs` with, from terminfo's acsc pairs; a
 // control byte there is never sent.
@@ -106,7 +91,10 @@ Renderer::Renderer(TerminalCapabilities capabilities) : caps_(std::move(capabili
       glyph.bytes[0] = ' ';
       glyph.blank = true;
     } else if (caps_.utf8) {
-      glyph.size = EncodeUtf8(cp437::ToUnicode(ch), glyph.bytes);
+      std::string utf8;
+      AppendUtf8(utf8, cp437::ToUnicode(ch));  // at most 3 bytes: every glyph is in the BMP
+      std::copy(utf8.begin(), utf8.end(), glyph.bytes.begin());
+      glyph.size = static_cast<uint8_t>(utf8.size());
     } else if (const std::optional<char> acs = cp437::LineDrawing(ch);
                lineDrawing && acs && LineDrawingByte(caps_.acsc, *acs)) {
       glyph.bytes[0] = *LineDrawingByte(caps_.acsc, *acs);

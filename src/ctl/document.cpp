@@ -28,41 +28,48 @@ constexpr char32_t kShift = 0xF0000;
 
 bool Shifted(char32_t c) { return c >= kShift + 0x80 && c < kShift + 0x10000; }
 
-std::variant<std::string, DocumentError> Shielded(std::string_view text) {
-  std::string out;
-  size_t line = 1;
+// Hands every code point of `text` to `each`, until it returns false; a byte
+// that starts no UTF-8 character is copied to `out` as it is, left for the
+// parser, which reports it.
+template <class Each>
+void ForEachCodePoint(std::string_view text, std::string& out, Each each) {
   for (size_t at = 0; at < text.size();) {
     const size_t start = at;
     const std::optional<char32_t> c = NextCodePoint(text, at);
     if (!c) {
-      // Left for the parser, which reports it.
       at = start + 1;
       out += text[start];
       continue;
     }
-    if (*c == U'\n') ++line;
-    if (Shifted(*c)) {
-      std::array<char, 16> code{};
-      std::snprintf(code.data(), code.size(), "U+%05X", static_cast<unsigned>(*c));
-      return DocumentError{line, std::string("character ") + code.data() + " is not in code page 437"};
-    }
-    AppendUtf8(out, *c >= 0x80 && *c < 0x10000 ? *c + kShift : *c);
+    if (!each(*c)) return;
   }
+}
+
+std::variant<std::string, DocumentError> Shielded(std::string_view text) {
+  std::string out;
+  size_t line = 1;
+  std::optional<DocumentError> error;
+  ForEachCodePoint(text, out, [&](char32_t c) {
+    if (c == U'\n') ++line;
+    if (Shifted(c)) {
+      std::array<char, 16> code{};
+      std::snprintf(code.data(), code.size(), "U+%05X", static_cast<unsigned>(c));
+      error = DocumentError{line, std::string("character ") + code.data() + " is not in code page 437"};
+      return false;
+    }
+    AppendUtf8(out, c >= 0x80 && c < 0x10000 ? c + kShift : c);
+    return true;
+  });
+  if (error) return *error;
   return out;
 }
 
 std::string Unshielded(std::string_view text) {
   std::string out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t start = at;
-    const std::optional<char32_t> c = NextCodePoint(text, at);
-    if (!c) {
-      at = start + 1;
-      out += text[start];
-      continue;
-    }
-    AppendUtf8(out, Shifted(*c) ? *c - kShift : *c);
-  }
+  ForEachCodePoint(text, out, [&out](char32_t c) {
+    AppendUtf8(out, Shifted(c) ? c - kShift : c);
+    return true;
+  });
   return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "console/utf8.h"
+
 namespace chvox::ctl {
 
 // Bytes 0-31 and 127: the compiler would copy them into its output raw.
@@ -35,7 +37,6 @@ std::string Printable(std::string_view utf8);
 // nothing for a malformed, overlong or surrogate sequence (`at` then past its
 // first byte).
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at);
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 // How many characters the UTF-8 text shows (all code page 437 glyphs are one
 // cell wide).

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "console/key_decoder.h"
+#include "console/keys.h"
 #include "console/renderer.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminfo.h"
@@ -47,9 +48,9 @@ struct OwnKeyEntry {
   OwnKey action;
 };
 constexpr std::array kOwnKeys{
-    OwnKeyEntry{28, OwnKey::Break},    // Ctrl-\, the terminal's quit key: Ctrl-Break
-    OwnKeyEntry{26, OwnKey::Suspend},  // Ctrl-Z
-    OwnKeyEntry{12, OwnKey::Repaint},  // Ctrl-L
+    OwnKeyEntry{key_code::kCtrlBackslash, OwnKey::Break},  // the terminal's quit key: Ctrl-Break
+    OwnKeyEntry{key_code::kCtrlZ, OwnKey::Suspend},
+    OwnKeyEntry{key_code::kCtrlL, OwnKey::Repaint},
 };
 
 int MillisecondsLeft(Clock::time_point deadline) {
