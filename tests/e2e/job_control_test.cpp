@@ -189,12 +189,16 @@ INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
 // text `after`: a `fg` sent before that could meet the stale report.
 ::testing::AssertionResult ShellReportsTheStop(Session& shell, std::string_view after) {
   for (int attempt = 0; attempt < 20; ++attempt) {
+    // The prompt that answers this empty command, not one already shown: else
+    // the next command is typed before the shell has read this one.
+    const size_t sent = shell.Output().size();
     RunCommand(shell, "");
     if (shell.WaitUntil(
             [&](const Screen& s) {
               const std::string all = s.All();
               const size_t from = all.rfind(after);
-              return from != std::string::npos && all.find("Stopped", from) != std::string::npos && PromptShown(s);
+              return from != std::string::npos && all.find("Stopped", from) != std::string::npos && PromptShown(s) &&
+                     shell.Output().find("$ ", sent) != std::string::npos;
             },
             250ms)) {
       return ::testing::AssertionSuccess();
