@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "support/scripted_device.h"
+#include "support/wire_scan.h"
 #include "vterm_screen.h"
 
 namespace chvox {
@@ -197,43 +198,6 @@ std::string MonochromeDifferences(const test::VtermScreen& vt, const Console& co
   return report;
 }
 
-// The SGR parameters a terminal without colours may be sent: reset, bold,
-// blink, reverse; turning one off is a reset, as a VT100 has no other way.
-std::string ForbiddenSgr(std::string_view bytes) {
-  std::string found;
-  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
-    size_t end = at + 2;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
-    if (end == bytes.size() || bytes[end] != 'm') continue;
-    const std::string_view parameters = bytes.substr(at + 2, end - at - 2);
-    size_t start = 0;
-    while (start <= parameters.size()) {
-      const size_t stop = std::min(parameters.find(';', start), parameters.size());
-      const std::string_view parameter = parameters.substr(start, stop - start);
-      if (parameter != "" && parameter != "0" && parameter != "1" && parameter != "5" && parameter != "7") {
-        found += "SGR " + std::string(parameter) + " ";
-      }
-      start = stop + 1;
-    }
-  }
-  return found;
-}
-
-// The absolute column (CSI G) and row (CSI d) moves in `bytes` that the
-// terminal does not have.
-std::string MissingMoves(std::string_view bytes, const TerminalCapabilities& caps) {
-  std::string found;
-  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
-    size_t end = at + 2;
-    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
-    if (end == bytes.size()) continue;
-    if ((bytes[end] == 'G' && !caps.columnAddress) || (bytes[end] == 'd' && !caps.rowAddress)) {
-      found += std::string(bytes.substr(at + 1, end - at)) + " ";
-    }
-  }
-  return found;
-}
-
 // A console, the renderer and an emulator that receives every frame.
 struct Rig {
   explicit Rig(TerminalCapabilities capabilities)
@@ -329,9 +293,9 @@ TEST_P(RendererThroughEmulator, EveryFrameShowsTheConsoleCells) {
     const std::string bytes = rig.Present();
     ASSERT_EQ(rig.Shows(), "") << "frame " << frame;
     if (rig.caps.Monochrome()) {
-      ASSERT_EQ(ForbiddenSgr(bytes), "") << "frame " << frame;
+      ASSERT_EQ(test::ColourSgr(bytes), "") << "frame " << frame;
     }
-    ASSERT_EQ(MissingMoves(bytes, rig.caps), "") << "frame " << frame;
+    ASSERT_EQ(test::AbsoluteMoves(bytes, rig.caps.columnAddress, rig.caps.rowAddress), "") << "frame " << frame;
   }
   EXPECT_EQ(rig.vt.Scrolled(), 0);
   EXPECT_EQ(rig.Present(), "") << "an unchanged frame sends nothing";
@@ -541,7 +505,7 @@ TEST(Renderer, WithoutColoursTheHighlightIsReverseVideo) {
   ColorWrite(rig.console, 31, "blinking white");
   const std::string bytes = rig.Present();
   EXPECT_EQ(rig.Shows(), "");
-  EXPECT_EQ(ForbiddenSgr(bytes), "") << bytes;
+  EXPECT_EQ(test::ColourSgr(bytes), "") << bytes;
 
   const auto look = [&](int column, int row) {
     const test::ShownCell cell = rig.vt.At(column, row);
@@ -559,11 +523,11 @@ TEST(Renderer, WithoutColoursTheHighlightIsReverseVideo) {
 
 TEST(Renderer, WithoutColoursTheNoticeAndTheEpilogueSendNoColour) {
   Rig small(Sized(NoColours(true), 60, 20));
-  EXPECT_EQ(ForbiddenSgr(small.Present()), "");
+  EXPECT_EQ(test::ColourSgr(small.Present()), "");
   Rig rig(NoColours(true));
   ColorWrite(rig.console, 13, " Bye for now... \r\n");
   const std::string epilogue = rig.renderer.Epilogue(rig.console.CurrentFrame());
-  EXPECT_EQ(ForbiddenSgr(epilogue), "") << epilogue;
+  EXPECT_EQ(test::ColourSgr(epilogue), "") << epilogue;
   EXPECT_NE(epilogue.find("\x1b[0;1m"), std::string::npos) << epilogue;
 }
 

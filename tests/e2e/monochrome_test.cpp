@@ -8,30 +8,10 @@
 #include <optional>
 
 #include "e2e_support.h"
+#include "support/wire_scan.h"
 
 namespace chvox::e2e {
 namespace {
-
-// SGR parameters other than reset, bold, blink and reverse video in `bytes`.
-std::string ColourSequences(std::string_view bytes) {
-  std::string found;
-  for (size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
-    size_t end = at + 2;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
-    if (end == bytes.size() || bytes[end] != 'm') continue;
-    std::string_view parameters = bytes.substr(at + 2, end - at - 2);
-    for (;;) {
-      const size_t stop = parameters.find(';');
-      const std::string_view parameter = parameters.substr(0, stop);
-      if (parameter != "" && parameter != "0" && parameter != "1" && parameter != "5" && parameter != "7") {
-        found += "SGR " + std::string(parameter) + " ";
-      }
-      if (stop == std::string_view::npos) break;
-      parameters.remove_prefix(stop + 1);
-    }
-  }
-  return found;
-}
 
 // How the cells look: the harness's screen reads colours, so the program's
 // output is replayed into an emulator of its own for the attributes.
@@ -109,7 +89,7 @@ TEST_P(NoColours, TheHighlightShowsInReverseVideoAndNoColourGoesOut) {
   session.PressKey(VTERM_KEY_ESCAPE);
   ASSERT_TRUE(ExitsWith(session, 0));
 
-  EXPECT_EQ(ColourSequences(session.Output()), "");
+  EXPECT_EQ(test::ColourSgr(session.Output()), "");
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().Word(field::kFgHeading, 0).bytes()));
   EXPECT_TRUE(TerminalRestored(session));
 }
@@ -132,13 +112,7 @@ TEST_P(NoColours, LineDrawingWithoutPaddingOrAbsoluteMoves) {
   ASSERT_TRUE(ExitsWith(session, 0));
   const std::string output = session.Output();
   EXPECT_EQ(output.find("$<"), std::string::npos);
-  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
-    size_t end = at + 2;
-    while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
-    ASSERT_LT(end, output.size());
-    EXPECT_NE(output[end], 'G') << "at byte " << at;
-    EXPECT_NE(output[end], 'd') << "at byte " << at;
-  }
+  EXPECT_EQ(test::AbsoluteMoves(output, false, false), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(E2e, NoColours, ::testing::Values("vt100", "vt220"),
