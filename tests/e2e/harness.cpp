@@ -128,6 +128,10 @@ Session::Session(const LaunchOptions& options) : screen_(options.rows, options.c
   for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  // Opened here, so a run as another user still starts the program when the
+  // build tree lies below a directory only its owner may enter (mktemp -d).
+  const int program = open(options.program.c_str(), O_PATH | O_CLOEXEC);
+
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -156,9 +160,12 @@ Session::Session(const LaunchOptions& options) : screen_(options.rows, options.c
       const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
       if (signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
+    // A script cannot run from a descriptor closed at exec: then by its name.
+    if (program >= 0) fexecve(program, argv.data(), envp.data());
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (program >= 0) close(program);
   close(errorPipe[1]);
   errorPipe_ = errorPipe[0];
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
