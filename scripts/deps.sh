@@ -3,7 +3,8 @@
 #   deps.sh          the program
 #   deps.sh package  the program and its .deb (cpack -G DEB)
 #   deps.sh test     the package and the test suite (lint, sanitizers, fuzzers,
-#                    the package's lintian and hardening checks)
+#                    the package's lintian and hardening checks, the real
+#                    terminal emulators under a virtual X server)
 #   deps.sh bench    the test suite and the benchmarks
 # Uses sudo unless run as root.
 set -euo pipefail
@@ -14,7 +15,7 @@ case $mode in
   package | test | bench) packages+=(dpkg-dev file) ;;&
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
-      git lintian devscripts bash-completion)
+      git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;
