@@ -290,9 +290,15 @@ TEST(KeyDecoder, ALongPasteIsStreamed) {
 // pasted text.
 TEST(KeyDecoder, APasteOverflowingWhileBusyGivesWayToTypedKeys) {
   KeyDecoder decoder;
-  decoder.Feed("\x1b[200~" + std::string(40, 'a') + "\x1b[201~\r\x1b[A");
+  const std::string text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  decoder.Feed("\x1b[200~" + text + "\x1b[201~\r\x1b[A");
   decoder.DropOverflow();
-  EXPECT_EQ(Show(TakeAll(decoder)), Show(Join({Pasted(std::string(kPcTypeAhead - 2, 'a')), {Code(13), Ext(72)}})));
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(Join({Pasted(text.substr(0, kPcTypeAhead - 2)), {Code(13), Ext(72)}})));
+
+  // Alone, the paste keeps its first fifteen characters.
+  decoder.Feed("\x1b[200~" + text + "\x1b[201~");
+  decoder.DropOverflow();
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(Pasted(text.substr(0, kPcTypeAhead), 2)));
 
   // Typed keys never give way.
   decoder.Feed(std::string(kPcTypeAhead, 't') + "\x1b[200~pp\x1b[201~u");
@@ -381,6 +387,18 @@ TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
   decoder.Feed("w");
   decoder.Feed("\x7f");
   EXPECT_EQ(Show(TakeAll(decoder)), Show({Ext(59), Code('a'), Code('b'), Ext(79), Code(8)}));
+
+  // A key string as long as the decoder keeps is matched; one byte longer is
+  // no key string at all, and its bytes read as an ordinary SS3 and letters.
+  const std::string longest = "\x1bO" + std::string(KeyDecoder::kLongestKeyString - 2, 'a');
+  KeyDecoder bounded({KeyString{longest, Ext(84)}});
+  bounded.Feed(longest + "x");
+  EXPECT_EQ(Show(TakeAll(bounded)), Show({Ext(84), Code('x')}));
+  KeyDecoder tooLong({KeyString{longest + "b", Ext(85)}});
+  tooLong.Feed(longest + "b");
+  tooLong.TimedOut();
+  EXPECT_EQ(Show(TakeAll(tooLong)),
+            Show(Join({std::vector<Key>(KeyDecoder::kLongestKeyString - 3, Code('a')), {Code('b')}})));
 }
 
 TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {

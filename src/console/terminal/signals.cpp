@@ -50,7 +50,7 @@ struct HandlerState {
   int outputFd = -1;
   int modesFd = -1;
   termios modes{};
-  std::array<char, 512> bytes{};
+  std::array<char, CrashRestore::kCapacity> bytes{};
   size_t length = 0;
   int flagsFd = -1;
   int flags = 0;

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,8 +34,11 @@ struct PendingSignals {
   bool continued = false;
 };
 
-// What a fatal signal's handler puts back before the process dies.
+// What a fatal signal's handler puts back before the process dies. The
+// handler keeps a copy of `bytes`, cut to kCapacity (terminfo's strings are
+// far shorter).
 struct CrashRestore {
+  static constexpr size_t kCapacity = 512;
   int outputFd = -1;
   int modesFd = -1;
   termios modes{};
