@@ -81,8 +81,8 @@ Status Usage(Environment& env, const std::string& message) { return Fail(env, St
 
 void WarnIfShort(Context& c, const SettingsFile& file) {
   if (file.Whole()) return;
-  c.env.error << "chvoxctl: warning: " << c.call.path << " holds " << file.size << " bytes, not " << kRecordSize
-              << "; read as chvoxcfg reads it, as the recovery set\n";
+  c.env.error << "chvoxctl: warning: " << Printable(c.call.path) << " holds " << file.size << " bytes, not "
+              << kRecordSize << "; read as chvoxcfg reads it, as the recovery set\n";
 }
 
 // The file as the editor would read it, or the status to end with.
@@ -90,8 +90,9 @@ std::variant<SettingsFile, Status> ReadExisting(Context& c) {
   ReadOnlyFiles files(c.env.files);
   SettingsFile file = ReadSettingsFile(files, c.call.path, false);
   if (!file.exists) {
-    return Fail(c.env, Status::kMissingFile,
-                c.call.path + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
+    return Fail(
+        c.env, Status::kMissingFile,
+        Printable(c.call.path) + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
   }
   return file;
 }
@@ -162,6 +163,9 @@ Json JsonDefault(const Setting& s, const DefaultValue& value) {
 }
 
 void WriteJson(Environment& env, const Json& json) { env.output << json.dump(2) << '\n'; }
+
+// JSON holds only UTF-8: a name that is not is given as the messages show it.
+std::string JsonName(const std::string& name) { return IsUtf8(name) ? name : Printable(name); }
 
 // A text in quotes, so its spaces and an empty text show.
 std::string ListedValue(const SettingsRecord& record, const Setting& s) {
@@ -355,11 +359,12 @@ Status RunCheck(Context& c) {
                       {"offset", f.offset},
                       {"message", f.message}});
     }
-    WriteJson(c.env, {{"file", c.call.path}, {"size", file.size}, {"sound", findings.empty()}, {"findings", list}});
+    WriteJson(c.env,
+              {{"file", JsonName(c.call.path)}, {"size", file.size}, {"sound", findings.empty()}, {"findings", list}});
   } else {
     for (const Finding& f : findings) {
-      c.env.output << c.call.path << ": " << (f.setting != nullptr ? std::string(f.setting->name) + ": " : "")
-                   << f.message << '\n';
+      c.env.output << Printable(c.call.path) << ": "
+                   << (f.setting != nullptr ? std::string(f.setting->name) + ": " : "") << f.message << '\n';
     }
   }
   return findings.empty() ? Status::kOk : Status::kFindings;

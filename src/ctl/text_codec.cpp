@@ -8,29 +8,6 @@
 
 namespace chvox::ctl {
 
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  size_t extra = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < extra; ++i, ++at) {
-    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (static_cast<uint8_t>(text[at]) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return c;
-}
-
 namespace {
 
 std::string Named(char32_t c) {
@@ -72,20 +49,6 @@ std::variant<std::string, TextError> StoredText(std::string_view utf8) {
     bytes += static_cast<char>(*code);
   }
   return bytes;
-}
-
-std::string Printable(std::string_view utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    if (!IsControl(static_cast<uint8_t>(c))) {
-      out += c;
-      continue;
-    }
-    std::array<char, 8> escaped{};
-    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", static_cast<unsigned>(static_cast<uint8_t>(c)));
-    out += escaped.data();
-  }
-  return out;
 }
 
 size_t Characters(std::string_view utf8) {

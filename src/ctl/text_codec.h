@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "console/utf8.h"
+#include "settings/printable.h"
 
 namespace chvox::ctl {
 
@@ -28,15 +29,6 @@ struct TextError {
   std::string reason;
 };
 std::variant<std::string, TextError> StoredText(std::string_view utf8);
-
-// Input echoed in a message: control characters as \xNN, so a message never
-// moves the cursor or rings the bell.
-std::string Printable(std::string_view utf8);
-
-// UTF-8 one code point at a time: the next one from `at` (moved past it), or
-// nothing for a malformed, overlong or surrogate sequence (`at` then past its
-// first byte).
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at);
 
 // How many characters the UTF-8 text shows (all code page 437 glyphs are one
 // cell wide).

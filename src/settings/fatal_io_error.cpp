@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program_exit.h"
+#include "settings/printable.h"
 
 namespace chvox {
 
@@ -45,7 +46,7 @@ void FatalIoError(const IoStep& step, int code, std::string_view reason, std::st
   out += step.name;
   out += ".\n";
   std::string err = "chvoxcfg: ";
-  err += file;
+  err += Printable(file);
   err += ": ";
   err += step.what;
   err += ": ";

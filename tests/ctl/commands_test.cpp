@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ctl/ctl_fixture.h"
+#include "settings/printable.h"
 #include "settings/record_fixture.h"
 
 namespace chvox::test {
@@ -455,6 +456,66 @@ TEST(CtlJson, ListAndGetGiveTypedValues) {
   const std::string text = ctl.Run({"list"}).out;
   EXPECT_THAT(text, HasSubstr("fgText               text colour 0-15       13 light-magenta"));
   EXPECT_THAT(text, HasSubstr("\"Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF\""));
+}
+
+// UTF-8 without a control character but the line feed: what a terminal shows
+// as it is.
+bool Inert(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = NextCodePoint(text, at);
+    if (!c || (*c < 0x20 && *c != '\n') || (*c >= 0x7F && *c <= 0x9F)) return false;
+  }
+  return true;
+}
+
+enum class Setup { kNone, kShort, kDanglingLink };
+
+struct NameCase {
+  std::vector<std::string> arguments;  // NAME stands for the hostile name
+  Setup setup;                         // of the file by that name
+  Status status;
+  std::string shown;  // a part of standard output or error
+};
+
+// A file name or link target with a window-title sequence, a C1 control in
+// UTF-8, a raw CSI byte and a byte that is no UTF-8: every message, check
+// line and save error shows it with those as \xNN, and --json stays JSON.
+TEST(CtlNames, EveryMessageShowsAHostileNameEscaped) {
+  const std::string name = "bad\x1b]0;pwned\a\xc2\x9b\x9b\xff.cfg";
+  const std::string shown = "bad\\x1B]0;pwned\\x07\\xC2\\x9B\\x9B\\xFF.cfg";
+  const NameCase cases[] = {
+      {{"-f", "NAME", "get", "fgText"}, Setup::kNone, Status::kMissingFile, shown + ": no such settings file"},
+      {{"-f", "NAME", "get", "fgText"}, Setup::kShort, Status::kOk, "warning: "},
+      {{"-f", "NAME", "check"}, Setup::kShort, Status::kFindings, shown + ": the file holds 10 bytes"},
+      {{"-f", "NAME", "check", "--json"}, Setup::kShort, Status::kFindings, "\"file\": \""},
+      {{"load", "NAME"}, Setup::kNone, Status::kFileError, shown + ": cannot open"},
+      {{"set", "fgText=1"}, Setup::kDanglingLink, Status::kFileError, "/" + shown + "): cannot follow the path"},
+      {{"reset"}, Setup::kDanglingLink, Status::kFileError, "/" + shown + "): cannot follow the path"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlFixture ctl;
+    std::vector<std::string> arguments = c.arguments;
+    std::replace(arguments.begin(), arguments.end(), std::string("NAME"), name);
+    if (c.setup == Setup::kShort) std::ofstream(ctl.Directory() / name) << std::string(10, 'x');
+    if (c.setup == Setup::kDanglingLink) std::filesystem::create_symlink(name, ctl.File());
+    if (c.arguments[0] == "load") arguments[1] = (ctl.Directory() / name).string();
+    const CtlRun run = ctl.Run(arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_THAT(run.out + run.err, HasSubstr(c.shown));
+    EXPECT_TRUE(Inert(run.out)) << run.out;
+    EXPECT_TRUE(Inert(run.err)) << run.err;
+    if (c.arguments.back() == "--json") {
+      const auto json = nlohmann::json::parse(run.out);
+      EXPECT_TRUE(json["file"].get<std::string>().ends_with("/" + shown)) << run.out;
+    }
+  }
+  // A name that is UTF-8 goes into JSON as it is, controls and all.
+  CtlFixture ctl;
+  const std::string utf8Name = "\u009b\x1b[2J.cfg";
+  std::ofstream(ctl.Directory() / utf8Name) << std::string(10, 'x');
+  const CtlRun run = ctl.Run({"-f", utf8Name, "check", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(run.out)["file"], (ctl.Directory() / utf8Name).string());
 }
 
 // -C as git takes it: each relative to the one before; -f inside the last.

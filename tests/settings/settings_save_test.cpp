@@ -278,10 +278,16 @@ class SaveTest : public testing::Test {
 };
 
 // A link that dangles when the save comes is refused as at start: the file it
-// names is not invented, and the link stays as it was.
+// names is not invented, and the link stays as it was. The message names the
+// link's target with its control bytes and broken UTF-8 made visible.
 TEST_F(SaveTest, ALinkThatDanglesAtSaveTimeIsFatalAndNothingIsCreated) {
-  for (const char* link : {"gone.cfg", "missing-directory/gone.cfg"}) {
-    SCOPED_TRACE(link);
+  const std::pair<std::string, std::string> links[] = {
+      {"gone.cfg", "gone.cfg"},
+      {"missing-directory/gone.cfg", "missing-directory/gone.cfg"},
+      {"\x1b]0;pwned\a\x1b[2J\xc2\x9b\x9b\x7f\u00e9", "\\x1B]0;pwned\\x07\\x1B[2J\\xC2\\x9B\\x9B\\x7F\u00e9"},
+  };
+  for (const auto& [link, shown] : links) {
+    SCOPED_TRACE(shown);
     fs::create_symlink(link, kSettingsFileName);
     const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
     ASSERT_TRUE(save.has_value());
@@ -289,7 +295,7 @@ TEST_F(SaveTest, ALinkThatDanglesAtSaveTimeIsFatalAndNothingIsCreated) {
     EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.resolve.\n");
     EXPECT_NE(save->standardError.find("symbolic link to a file that does not exist"), std::string::npos)
         << save->standardError;
-    EXPECT_NE(save->standardError.find(link), std::string::npos) << save->standardError;
+    EXPECT_NE(save->standardError.find("(" + shown + ")"), std::string::npos) << save->standardError;
     EXPECT_EQ(fs::read_symlink(kSettingsFileName), link);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
     fs::remove(kSettingsFileName);
