@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, and only those that are missing:
 #   deps.sh          the program
-#   deps.sh package  the program and its .deb (cpack -G DEB)
+#   deps.sh package  the program and its Debian package (scripts/deb.sh)
 #   deps.sh test     the package and the test suite (lint, sanitizers, fuzzers,
 #                    the package's lintian and hardening checks, the real
-#                    terminal emulators under a virtual X server)
+#                    terminal emulators under a virtual X server, the manual
+#                    pages' lint)
 #   deps.sh bench    the test suite and the benchmarks
 # Uses sudo unless run as root.
 set -euo pipefail
@@ -12,10 +13,10 @@ mode=${1:-}
 
 packages=(g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev nlohmann-json3-dev)
 case $mode in
-  package | test | bench) packages+=(dpkg-dev file) ;;&
+  package | test | bench) packages+=(build-essential debhelper) ;;&
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
-      git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick)
+      git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;

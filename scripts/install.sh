@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the release in build/, packs it as a Debian package and installs that
-# (through sudo unless run as root). `apt-get remove chvoxcfg` takes it out.
+# Builds the Debian package from debian/ in build-deb/ (scripts/deb.sh) and
+# installs it (through sudo unless run as root). `apt-get remove chvoxcfg`
+# takes it out. JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=$root/build
+out=$root/build-deb
 bash "$root/scripts/deps.sh" package
-echo "install.sh: building in build/, packing build/*.deb, installing it" >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/chvoxcfg_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/chvoxcfg_*.deb)
+mkdir -p "$out"
+echo "install.sh: building build-deb/chvoxcfg_*.deb with dpkg-buildpackage (log: build-deb/build.log), installing it" >&2
+if ! bash "$root/scripts/deb.sh" "$out" >"$out/build.log" 2>&1; then
+  tail -n 40 "$out/build.log" >&2
+  echo "install.sh: the package build failed; the whole log is build-deb/build.log" >&2
+  exit 1
+fi
+debs=("$out"/chvoxcfg_*.deb)
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
 "${sudo[@]}" dpkg -i "${debs[@]}"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# check_deb.sh SOURCE_DIR SCRATCH_DIR [CMAKE_ARGUMENT...]
-# Builds the .deb twice from SOURCE_DIR, as a distributor would (Release, no
-# tests, no SOURCE_DATE_EPOCH), in two scratch trees; checks that the two are
-# byte-identical, that lintian and hardening-check find nothing, and what the
-# package holds. The CMake arguments pick the compiler and generator.
+# check_deb.sh SOURCE_DIR SCRATCH_DIR
+# Builds the Debian package twice from SOURCE_DIR's debian/ as scripts/deb.sh
+# builds it, each in a copy of the tree under SCRATCH_DIR (dpkg-buildpackage
+# writes beside the tree it builds); checks that the two .debs are
+# byte-identical, that lintian (on the source package too) and hardening-check
+# find nothing, and what the package holds. JOBS sets each build's parallel
+# jobs (default 4).
 set -euo pipefail
 source=$1 scratch=$2
-shift 2
-cmake_arguments=("$@")
 
 failures=0
 fail() {
@@ -15,17 +15,13 @@ fail() {
   failures=$((failures + 1))
 }
 
-# build_deb DIR: configure, build and pack in DIR; the .deb lands in DIR/out.
+# build_deb DIR [DPKG-BUILDPACKAGE_OPTION...]: the package's files land in DIR.
 build_deb() {
   local dir=$1
-  mkdir -p "$dir"
-  if ! {
-    cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=OFF "${cmake_arguments[@]}" &&
-      cmake --build "$dir" -j4 &&
-      (cd "$dir" && cpack -G DEB -B "$dir/out")
-  } >"$dir.log" 2>&1; then
+  shift
+  if ! JOBS=${JOBS:-4} bash "$source/scripts/deb.sh" "$dir" "$@" >"$dir.log" 2>&1; then
     cat "$dir.log" >&2
-    echo "FAIL: building the .deb in $dir" >&2
+    echo "FAIL: building the package in $dir" >&2
     return 1
   fi
 }
@@ -33,11 +29,12 @@ build_deb() {
 rm -rf "$scratch"
 mkdir -p "$scratch"
 unset SOURCE_DATE_EPOCH
-# The second build under another umask: the builder's umask must not reach
-# the package.
-build_deb "$scratch/a" &
+# The first build makes the source package too, for lintian. The second is
+# the binary-only build under another umask: the builder's umask must not
+# reach the package.
+build_deb "$scratch/a" -us -uc &
 first=$!
-(umask 0002 && build_deb "$scratch/b") &
+(umask 0002 && build_deb "$scratch/b" -us -uc -b) &
 second=$!
 status=0
 wait "$first" || status=1
@@ -45,39 +42,40 @@ wait "$second" || status=1
 ((status == 0)) || exit 1
 
 shopt -s nullglob
-debs=("$scratch"/a/out/*.deb)
+debs=("$scratch"/a/chvoxcfg_*.deb)
 if ((${#debs[@]} != 1)); then
-  echo "FAIL: expected one .deb in $scratch/a/out, found ${#debs[@]}" >&2
+  echo "FAIL: expected one chvoxcfg_*.deb in $scratch/a, found ${#debs[@]}" >&2
   exit 1
 fi
 deb=${debs[0]}
+changes=("$scratch"/a/chvoxcfg_*.changes)
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
 # Reproducible: the second build gives the same bytes.
-other=$scratch/b/out/$(basename "$deb")
+other=$scratch/b/$(basename "$deb")
 if [[ ! -f $other ]]; then
   fail "the second build made no $(basename "$other")"
 elif ! cmp -s "$deb" "$other"; then
-  fail "two builds of the same commit differ: $deb $other"
+  fail "two builds of the same tree differ: $deb $other"
   diff <(dpkg-deb -I "$deb"; dpkg-deb -c "$deb") <(dpkg-deb -I "$other"; dpkg-deb -c "$other") >&2 || true
   dpkg-deb -x "$other" "$scratch/root-b"
   diff -r "$root" "$scratch/root-b" >&2 || true
 fi
 
-# Every file carries the time of the last commit.
-if commit_time=$(git -C "$source" log -1 --format=%ct 2>/dev/null); then
-  stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -t -v --full-time | awk '{ print $4 " " $5 }' | sort -u)
-  expected=$(date -u -d "@$commit_time" '+%F %T')
-  [[ $stamps == "$expected" ]] || fail "file times in the package are not the last commit's ($expected): $stamps"
-fi
+# Every file carries the date of the latest changelog entry, which
+# dpkg-buildpackage takes for SOURCE_DATE_EPOCH.
+release_time=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)
+stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC0 tar -t -v --full-time | awk '{ print $4 " " $5 }' | sort -u)
+expected=$(date -u -d "@$release_time" '+%F %T')
+[[ $stamps == "$expected" ]] || fail "file times in the package are not the changelog's ($expected): $stamps"
 
 # Debian's own checks. Every tag fails the test, info and pedantic ones too,
 # unless it is allowed here: the tag and as much of what lintian says after it
 # as pins the case down, with the reason in a comment.
 allowed=()
 lintian_log=$scratch/lintian.log
-if ! lintian --fail-on none --display-info --pedantic "$deb" >"$lintian_log" 2>&1; then
+if ! lintian --fail-on none --display-info --pedantic "${changes[@]}" >"$lintian_log" 2>&1; then
   fail "lintian did not run: $(cat "$lintian_log")"
 fi
 tagged='^[EWIPX]: [^ ]+: (.*)$'
@@ -98,7 +96,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The names in Depends, without versions or alternatives.
 depends=$(field Depends)
 names=" $(tr ',|' '\n\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//' | tr '\n' ' ')"
-for library in libc6 libstdc++6 libtinfo6; do
+for library in libc6 libgcc-s1 libstdc++6 libtinfo6; do
   [[ $names == *" $library "* ]] || fail "Depends '$depends' does not name $library"
 done
 
@@ -108,6 +106,13 @@ version=$(gzip -dc "$doc/changelog.gz" | sed -nE '1s/^chvoxcfg \(([^)]+)\).*/\1/
 for document in README.md docs/settings-file.md docs/robustness.md; do
   cmp -s "$doc/$(basename "$document")" "$source/$document" || fail "usr/share/doc/chvoxcfg/$(basename "$document") is not $document"
 done
+
+# The copyright file holds LICENSE: its copyright line and its text.
+holder=$(sed -nE 's/^Copyright \(c\) //p' "$source/LICENSE")
+grep -qxF "Copyright: $holder" "$doc/copyright" || fail "usr/share/doc/chvoxcfg/copyright does not name '$holder'"
+licence=$(sed -n '/^License: /,$ { /^License: /d; s/^ \.$//; s/^ //; p; }' "$doc/copyright")
+[[ $licence == "$(sed '1,/^Copyright /d' "$source/LICENSE" | sed '/./,$!d')" ]] ||
+  fail "the licence in usr/share/doc/chvoxcfg/copyright is not LICENSE's"
 
 # Every manual page is its source in docs/, compressed.
 pages=("$root"/usr/share/man/man*/*.gz)
@@ -132,10 +137,14 @@ check_chvoxctl() {
   ! readelf -d "$1" | grep -q 'NEEDED.*libtinfo' || fail "usr/bin/chvoxctl links libtinfo"
 }
 
-# chvoxctl's bash completion, where bash-completion looks for it.
-completion=usr/share/bash-completion/completions/chvoxctl
-cmp -s "$root/$completion" "$source/src/ctl/chvoxctl.bash-completion" ||
-  fail "$completion is missing or not src/ctl/chvoxctl.bash-completion"
+# chvoxctl's completion, where each shell looks for it: the installed file
+# and its source, a line a shell.
+while read -r completion completion_source; do
+  cmp -s "$root/$completion" "$source/$completion_source" ||
+    fail "$completion is missing or not $completion_source"
+done <<'EOF'
+usr/share/bash-completion/completions/chvoxctl src/ctl/chvoxctl.bash-completion
+EOF
 
 # Every program: built as Debian hardens (hardening-check's control-flow
 # check is left out: Debian 12 does not build with -fcf-protection, and its C
