@@ -4,13 +4,11 @@
 //   settings_dump                 print the generated part of the document
 //   settings_dump --update FILE   replace the generated part of FILE
 //   settings_dump --check FILE    exit 1 when the generated part of FILE is stale
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "generated_part.h"
 #include "settings/settings_record.h"
 
 namespace {
@@ -57,17 +55,7 @@ std::string GeneratedPart() {
          HexDump(chvox::EncodeRecord(recovery)) + "```\n" + std::string(kEnd);
 }
 
-bool ReadFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  content.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
-}
-
-int Fail(const std::string& message) {
-  std::cerr << "settings_dump: " << message << '\n';
-  return 2;
-}
+constexpr PartMarks kPart{"settings_dump", kBegin, kEnd, "the hex dumps"};
 
 }  // namespace
 
@@ -77,24 +65,6 @@ int main(int argc, char** argv) {
     std::cout << generated;
     return std::cout.flush() ? 0 : 2;
   }
-  const std::string_view mode = argv[1];
-  if (argc != 3 || (mode != "--update" && mode != "--check"))
-    return Fail("usage: settings_dump [--update FILE | --check FILE]");
-  const std::string path = argv[2];
-  std::string document;
-  if (!ReadFile(path, document)) return Fail("cannot read " + path);
-  const size_t begin = document.find(kBegin);
-  const size_t end = document.find(kEnd, begin == std::string::npos ? 0 : begin);
-  if (begin == std::string::npos || end == std::string::npos) return Fail(path + " has no generated part");
-  const size_t length = end + kEnd.size() - begin;
-  if (mode == "--check") {
-    if (document.compare(begin, length, generated) == 0) return 0;
-    std::cerr << "settings_dump: the hex dumps in " << path << " differ from the encoder's; run settings_dump --update "
-              << path << '\n';
-    return 1;
-  }
-  document.replace(begin, length, generated);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << document;
-  return out.flush() ? 0 : Fail("cannot write " + path);
+  if (argc != 3) return UpdateOrCheck(kPart, "", "", generated);
+  return UpdateOrCheck(kPart, argv[1], argv[2], generated);
 }
