@@ -16,6 +16,7 @@
 
 #include "ctl/checks.h"
 #include "ctl/document.h"
+#include "ctl/list_layout.h"
 #include "ctl/read_only_files.h"
 #include "ctl/text_codec.h"
 #include "ctl/values.h"
@@ -37,11 +38,16 @@ constexpr size_t kDocumentLimit = size_t{1} << 20;
 
 enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4 };
 
+// `-f -`: the record is read from standard input.
+constexpr std::string_view kStandardInput = "-";
+
 struct Invocation {
-  std::string path;  // the settings file
+  std::string path;  // the settings file, or kStandardInput
   std::vector<std::string> operands;
   unsigned flags = 0;
   bool Has(Flag flag) const { return (flags & flag) != 0; }
+  // The settings file as messages name it.
+  std::string FileName() const { return path == kStandardInput ? "standard input" : Printable(path); }
 };
 
 struct Context {
@@ -54,6 +60,7 @@ struct Command {
   std::string_view synopsis;
   std::string_view summary;
   unsigned flags;  // the options it takes besides --help
+  bool writes;     // set, load, reset: never on standard input
   size_t minOperands;
   size_t maxOperands;
   Status (*run)(Context&);
@@ -81,12 +88,30 @@ Status Usage(Environment& env, const std::string& message) { return Fail(env, St
 
 void WarnIfShort(Context& c, const SettingsFile& file) {
   if (file.Whole()) return;
-  c.env.error << "chvoxctl: warning: " << Printable(c.call.path) << " holds " << file.size << " bytes, not "
-              << kRecordSize << "; read as chvoxcfg reads it, as the recovery set\n";
+  c.env.error << "chvoxctl: warning: " << c.call.FileName() << " holds " << file.size << " bytes, not " << kRecordSize
+              << "; read as chvoxcfg reads it, as the recovery set\n";
+}
+
+// A record piped in, read as a file of that content is: its first 343 bytes,
+// and how long it is.
+std::variant<SettingsFile, Status> ReadStandardInput(Context& c) {
+  SettingsFile file;
+  file.exists = true;
+  std::array<char, 4096> chunk{};
+  while (c.env.input.read(chunk.data(), chunk.size()).gcount() > 0) {
+    const auto got = static_cast<size_t>(c.env.input.gcount());
+    const size_t kept = std::min(got, kRecordSize - file.length);
+    std::copy_n(chunk.begin(), kept, file.bytes.begin() + static_cast<std::ptrdiff_t>(file.length));
+    file.length += kept;
+    file.size += got;
+  }
+  if (c.env.input.bad()) return Fail(c.env, Status::kFileError, "standard input: cannot read");
+  return file;
 }
 
 // The file as the editor would read it, or the status to end with.
 std::variant<SettingsFile, Status> ReadExisting(Context& c) {
+  if (c.call.path == kStandardInput) return ReadStandardInput(c);
   ReadOnlyFiles files(c.env.files);
   SettingsFile file = ReadSettingsFile(files, c.call.path, false);
   if (!file.exists) {
@@ -208,26 +233,12 @@ Status RunList(Context& c) {
     return Status::kOk;
   }
 
-  struct Line {
-    std::array<std::string, 5> columns;
-  };
-  std::vector<Line> lines{{{"NAME", "KIND", "DEFAULT", "VALUE", "MEANING"}}};
+  std::vector<ListRow> rows{{"NAME", "KIND", "DEFAULT", "VALUE", "MEANING"}};
   for (const Setting& s : kSettings) {
-    lines.push_back(
-        {{std::string(s.name), KindText(s), ListedValue(defaults, s), ListedValue(record, s), std::string(s.meaning)}});
+    rows.push_back(
+        {std::string(s.name), KindText(s), ListedValue(defaults, s), ListedValue(record, s), std::string(s.meaning)});
   }
-  std::array<size_t, 4> widths{};
-  for (const Line& line : lines) {
-    for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(widths[i], Characters(line.columns[i]));
-  }
-  for (const Line& line : lines) {
-    std::string text;
-    for (size_t i = 0; i < widths.size(); ++i) {
-      text += line.columns[i];
-      text.append(widths[i] - Characters(line.columns[i]) + 2, ' ');
-    }
-    c.env.output << text << line.columns[4] << '\n';
-  }
+  c.env.output << LayOutList(rows, c.env.terminalWidth);
   return Status::kOk;
 }
 
@@ -363,8 +374,8 @@ Status RunCheck(Context& c) {
               {{"file", JsonName(c.call.path)}, {"size", file.size}, {"sound", findings.empty()}, {"findings", list}});
   } else {
     for (const Finding& f : findings) {
-      c.env.output << Printable(c.call.path) << ": "
-                   << (f.setting != nullptr ? std::string(f.setting->name) + ": " : "") << f.message << '\n';
+      c.env.output << c.call.FileName() << ": " << (f.setting != nullptr ? std::string(f.setting->name) + ": " : "")
+                   << f.message << '\n';
     }
   }
   return findings.empty() ? Status::kOk : Status::kFindings;
@@ -372,16 +383,17 @@ Status RunCheck(Context& c) {
 
 constexpr std::array kCommands{
     Command{"list", "list [--json | --names]",
-            "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, 0, 0, RunList},
-    Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, 1, SIZE_MAX, RunGet},
-    Command{"set", "set NAME=VALUE...", "change settings; every value is checked before anything is written", 0, 1,
-            SIZE_MAX, RunSet},
-    Command{"dump", "dump", "the whole record as a TOML document", 0, 0, 0, RunDump},
-    Command{"load", "load [FILE | -]", "set what a TOML document (standard input without FILE) gives", 0, 0, 1,
+            "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, false, 0, 0,
+            RunList},
+    Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
+    Command{"set", "set NAME=VALUE...", "change settings; every value is checked before anything is written", 0, true,
+            1, SIZE_MAX, RunSet},
+    Command{"dump", "dump", "the whole record as a TOML document", 0, false, 0, 0, RunDump},
+    Command{"load", "load [FILE | -]", "set what a TOML document (standard input without FILE) gives", 0, true, 0, 1,
             RunLoad},
-    Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, 0, 0, RunCheck},
-    Command{"reset", "reset [--recovery]", "the first-run defaults, or with --recovery the recovery set", kRecovery, 0,
-            0, RunReset},
+    Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, false, 0, 0, RunCheck},
+    Command{"reset", "reset [--recovery]", "the first-run defaults, or with --recovery the recovery set", kRecovery,
+            true, 0, 0, RunReset},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -396,8 +408,11 @@ const Command* FindCommand(std::string_view name) {
 void GeneralHelp(std::ostream& out) {
   out << "Usage: chvoxctl [-C DIR] [-f FILE] COMMAND [ARGUMENTS]\n"
          "Reads and changes CHVOX.CFG, the settings of the Chronivox 2.00 bulletin compiler.\n\n"
-         "  -C DIR      work on the settings file in DIR (as git -C)\n"
-         "  -f FILE     work on FILE instead of CHVOX.CFG\n"
+         "  -C DIR      work on the settings file in DIR; each -C is taken relative to\n"
+         "              the one before; a document named to load is still read from\n"
+         "              the directory chvoxctl started in\n"
+         "  -f FILE     work on FILE (relative to DIR) instead of CHVOX.CFG; -f - reads\n"
+         "              the record from standard input (list, get, dump, check)\n"
          "  --help      this text; chvoxctl COMMAND --help tells about one command\n"
          "  --version   the program's version\n\n"
          "Commands:\n";
@@ -553,7 +568,10 @@ Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
   auto parsed = ParseCommand(*command, std::span(arguments).subspan(g.commandAt + 1), env);
   if (auto* status = std::get_if<Status>(&parsed)) return *status;
   Invocation& call = std::get<Invocation>(parsed);
-  call.path = Join(g.directory, g.file);
+  if (g.file == kStandardInput && command->writes) {
+    return Usage(env, std::string(command->name) + ": -f - reads standard input; a change needs a file");
+  }
+  call.path = g.file == kStandardInput ? g.file : Join(g.directory, g.file);
   Context context{env, call};
   try {
     return command->run(context);

@@ -26,6 +26,7 @@ struct Environment {
   std::istream& input;
   std::ostream& output;
   std::ostream& error;
+  size_t terminalWidth = 0;  // standard output's columns when it is a terminal; 0 for a pipe or a file
 };
 
 // `arguments` without the program's name.

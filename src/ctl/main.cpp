@@ -1,4 +1,7 @@
 // chvoxctl: the settings of CHVOX.CFG from a shell or a script.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -8,6 +11,18 @@
 #include "ctl/file_lock.h"
 #include "settings/posix_file_system.h"
 
+namespace {
+
+// `list` fits a terminal's width; a pipe gets whole lines.
+size_t TerminalWidth() {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) == 0) return 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A write past the file size limit then fails with EFBIG, reported as a
   // failed save, instead of killing the program half-way; a disposition
@@ -16,7 +31,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   chvox::PosixFileSystem files;
   chvox::ctl::FileLock lock;
-  chvox::ctl::Environment environment{files, lock, std::cin, std::cout, std::cerr};
+  chvox::ctl::Environment environment{files, lock, std::cin, std::cout, std::cerr, TerminalWidth()};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
   std::cout.flush();

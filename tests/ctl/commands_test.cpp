@@ -5,8 +5,11 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "ctl/ctl_fixture.h"
+#include "ctl/list_layout.h"
+#include "ctl/text_codec.h"
 #include "settings/printable.h"
 #include "settings/record_fixture.h"
 
@@ -516,6 +519,90 @@ TEST(CtlNames, EveryMessageShowsAHostileNameEscaped) {
   std::ofstream(ctl.Directory() / utf8Name) << std::string(10, 'x');
   const CtlRun run = ctl.Run({"-f", utf8Name, "check", "--json"});
   EXPECT_EQ(nlohmann::json::parse(run.out)["file"], (ctl.Directory() / utf8Name).string());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// list on a terminal fits its width, every word of the table still there;
+// through a pipe, and on a terminal wide enough, one whole line a setting.
+TEST(CtlList, FitsTheTerminalAndGivesAPipeWholeLines) {
+  CtlFixture ctl;
+  ctl.Write(EveryFieldChanged());
+  const std::string piped = ctl.Run({"list"}).out;
+  EXPECT_EQ(Lines(piped).size(), 24U);
+  EXPECT_EQ(ctl.Run({"list"}, "", 400).out, piped);
+  for (const size_t width : {80U, 60U, 40U}) {
+    for (const std::string& line : Lines(ctl.Run({"list"}, "", width).out)) {
+      EXPECT_LE(ctl::Characters(line), width) << line;
+    }
+  }
+  // At 80 columns the names and kinds stay whole and the rest wraps at spaces;
+  // only a word wider than its cell is cut.
+  std::string words;
+  for (const std::string& line : Lines(ctl.Run({"list"}, "", 80).out)) words += line + ' ';
+  std::istringstream all(piped);
+  for (std::string word; all >> word;) {
+    if (ctl::Characters(word) <= 16) {
+      EXPECT_NE(words.find(word), std::string::npos) << word;
+    }
+  }
+  EXPECT_THAT(ctl.Run({"list"}, "", 80).out,
+              HasSubstr("fgText               text colour 0-15       13 light-magenta   1 blue\n"
+                        "    text colour of bulletin text\n"));
+  EXPECT_EQ(ctl.Run({"list", "--json"}, "", 80).out, ctl.Run({"list", "--json"}).out);
+}
+
+TEST(CtlList, WrapsAtSpacesAndWithinLongWords) {
+  struct Case {
+    std::string text;
+    size_t width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 5, {""}},
+      {"fits", 4, {"fits"}},
+      {"two words", 4, {"two", "word", "s"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"\u00FC\u00FC\u00FC\u00FC\u00FC", 2, {"\u00FC\u00FC", "\u00FC\u00FC", "\u00FC"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ctl::WrapText(c.text, c.width), c.lines) << c.text;
+}
+
+// -f - reads the record from standard input for the commands that only read,
+// as a file of that content reads; -C does not apply to it; a change refuses it.
+TEST(CtlPaths, StandardInputIsTheRecordForTheReadingCommands) {
+  CtlFixture ctl;
+  const RecordBytes changed = EveryFieldChanged();
+  const std::string piped(changed.begin(), changed.end());
+  const CtlRun get = ctl.Run({"-f", "-", "get", "fgText", "rowsBeforeMore"}, piped);
+  EXPECT_EQ(get.status, Status::kOk) << get.err;
+  EXPECT_EQ(get.out, "1\n65535\n");
+
+  CtlFixture other;
+  other.Write(changed);
+  EXPECT_EQ(ctl.Run({"-f", "-", "dump"}, piped).out, other.Run({"dump"}).out);
+
+  const CtlRun check = ctl.Run({"-f", "-", "check"}, piped + "junk");
+  EXPECT_EQ(check.status, Status::kFindings);
+  EXPECT_THAT(check.out, HasSubstr("standard input: the file holds 347 bytes"));
+  const CtlRun empty = ctl.Run({"-f", "-", "get", "fgDate"}, "");
+  EXPECT_EQ(empty.out, "14\n");  // the recovery set, as for an empty file
+  EXPECT_THAT(empty.err, HasSubstr("warning: standard input holds 0 bytes"));
+
+  for (const auto& change : {std::vector<std::string>{"set", "fgText=1"}, {"load"}, {"reset"}}) {
+    auto arguments = change;
+    arguments.insert(arguments.begin(), {"-f", "-"});
+    const CtlRun refused = ctl.Run(arguments, "fgText = 1\n");
+    EXPECT_EQ(refused.status, Status::kUsage) << change[0];
+    EXPECT_THAT(refused.err, HasSubstr("-f - reads standard input"));
+  }
+  EXPECT_FALSE(ctl.Bytes().has_value());
+  EXPECT_FALSE(std::filesystem::exists(ctl.Directory() / "-"));
 }
 
 // -C as git takes it: each relative to the one before; -f inside the last.

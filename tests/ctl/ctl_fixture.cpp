@@ -9,14 +9,14 @@
 
 namespace chvox::test {
 
-CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& input) {
+CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
   arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
   PosixFileSystem files;
   ctl::FileLock lock;
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  ctl::Environment environment{files, lock, in, out, err};
+  ctl::Environment environment{files, lock, in, out, err, terminalWidth};
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
 }

@@ -30,8 +30,9 @@ struct FileState {
 
 class CtlFixture {
  public:
-  // Runs `chvoxctl -C <scratch> ARGS...` with `input` as standard input.
-  CtlRun Run(std::vector<std::string> arguments, const std::string& input = "");
+  // Runs `chvoxctl -C <scratch> ARGS...` with `input` as standard input, and
+  // standard output a terminal `terminalWidth` wide (0: a pipe).
+  CtlRun Run(std::vector<std::string> arguments, const std::string& input = "", size_t terminalWidth = 0);
   std::string File() const { return (directory_ / "CHVOX.CFG").string(); }
   FileState State() const;
   std::optional<std::vector<uint8_t>> Bytes() const { return State().bytes; }
