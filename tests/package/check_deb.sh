@@ -144,6 +144,8 @@ while read -r completion completion_source; do
     fail "$completion is missing or not $completion_source"
 done <<'EOF'
 usr/share/bash-completion/completions/chvoxctl src/ctl/chvoxctl.bash-completion
+usr/share/zsh/vendor-completions/_chvoxctl src/ctl/chvoxctl.zsh-completion
+usr/share/fish/vendor_completions.d/chvoxctl.fish src/ctl/chvoxctl.fish-completion
 EOF
 
 # Every program: built as Debian hardens (hardening-check's control-flow
