@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "ctl/commands.h"
-#include "ctl/file_lock.h"
 #include "report.h"
 #include "settings/posix_file_system.h"
 
@@ -147,11 +146,10 @@ int main(int argc, char** argv) {
   // The same gets in one process, through the commands library: what the
   // program's own work costs once the process exists.
   chvox::PosixFileSystem files;
-  chvox::ctl::FileLock lock;
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
-  chvox::ctl::Environment environment{files, lock, in, out, err};
+  chvox::ctl::Environment environment{files, [](std::chrono::milliseconds) {}, in, out, err};  // get never waits
   const std::vector<std::string> arguments{"-C", directory.string(), "get", "fgText"};
   const auto start = Clock::now();
   for (int i = 0; i < loop; ++i) chvox::ctl::RunCtl(arguments, environment);

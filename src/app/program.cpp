@@ -13,8 +13,9 @@ int RunProgram(State& state, FileSystem& files) {
   console.ClearScreen();
   state.nav = NavFlags{};
   LoadSettings(console, files, state.settings);
+  const SettingsRecord loaded = state.settings;
   MainMenu(state);
-  SaveSettings(files, state.settings);
+  SaveSettings(console, files, state.settings, loaded);
   console.ClearScreen();
   console.SetTextColor(palette::kLightMagenta);
   console.SetBackColor(palette::kBlack);

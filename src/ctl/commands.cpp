@@ -109,7 +109,8 @@ std::variant<SettingsFile, Status> ReadStandardInput(Context& c) {
   return file;
 }
 
-// The file as the editor would read it, or the status to end with.
+// The file as the editor would read it, or the status to end with. A read
+// that fails is not a short file: nothing is known of the settings.
 std::variant<SettingsFile, Status> ReadExisting(Context& c) {
   if (c.call.path == kStandardInput) return ReadStandardInput(c);
   ReadOnlyFiles files(c.env.files);
@@ -119,6 +120,8 @@ std::variant<SettingsFile, Status> ReadExisting(Context& c) {
         c.env, Status::kMissingFile,
         Printable(c.call.path) + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
   }
+  if (file.readError != 0)
+    return Fail(c.env, Status::kFileError, c.call.path + ": cannot read: " + std::strerror(file.readError));
   return file;
 }
 
@@ -140,25 +143,51 @@ std::variant<SettingsRecord, Status> ReadRecord(Context& c) {
   return AsTheEditorReadsIt(file);
 }
 
-// Read, change and save under the lock. A missing file starts from the
-// first-run defaults, as the editor makes it, and is written once, whole, by
-// the editor's own save. A change that leaves every byte as it was writes nothing.
+constexpr std::chrono::milliseconds kLockNotice{1000};
+constexpr std::chrono::seconds kLockBound{10};
+
+// A change waits for another writer (the editor's save, another chvoxctl) a
+// few seconds, saying so after the first, then gives up: anyone who may read
+// the file may also hold its lock, so a script must never hang on it.
+class BoundedWait final : public LockWait {
+ public:
+  explicit BoundedWait(Context& c) : c_(c) {}
+  bool Pause(std::chrono::milliseconds waited) override {
+    if (waited >= kLockBound) return false;
+    if (waited >= kLockNotice && !said_) {
+      said_ = true;
+      c_.env.error << "chvoxctl: " << c_.call.path << ": another program is writing it; waiting up to "
+                   << kLockBound.count() << " s\n";
+    }
+    c_.env.pause(kLockRetry);
+    return true;
+  }
+
+ private:
+  Context& c_;
+  bool said_ = false;
+};
+
+// Read, change and save under the writers' lock, the file read again once
+// the lock is held, so that a change made meanwhile by anyone is kept. A
+// missing file starts from the first-run defaults, as the editor makes it, and
+// is written once, whole. A change that leaves every byte as it was writes nothing.
 template <class Change>
 Status Update(Context& c, const Change& change) {
-  const auto held = c.env.lock.Acquire(c.call.path);
-  ReadOnlyFiles reader(c.env.files);
-  const SettingsFile file = ReadSettingsFile(reader, c.call.path, false);
-  SettingsRecord record;
-  if (file.exists) {
-    WarnIfShort(c, file);
-    record = AsTheEditorReadsIt(file);
-  } else {
-    ApplyFirstRunDefaults(record);
-  }
-  change(record);
-  const RecordBytes bytes = EncodeRecord(record);
-  if (file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes) return Status::kOk;
-  WriteSettingsFile(c.env.files, c.call.path, bytes);
+  BoundedWait wait(c);
+  UpdateSettingsFile(c.env.files, c.call.path, wait, [&](const SettingsFile& file) -> std::optional<RecordBytes> {
+    SettingsRecord record;
+    if (file.exists) {
+      WarnIfShort(c, file);
+      record = AsTheEditorReadsIt(file);
+    } else {
+      ApplyFirstRunDefaults(record);
+    }
+    change(record);
+    const RecordBytes bytes = EncodeRecord(record);
+    if (file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes) return std::nullopt;
+    return bytes;
+  });
   return Status::kOk;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // chvoxctl's commands over the file seam and three streams, so that tests run
 // them in-process; src/ctl/main.cpp only supplies the real files and streams.
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "ctl/file_lock.h"
 #include "settings/file_system.h"
 
 namespace chvox::ctl {
@@ -22,7 +23,8 @@ enum class Status : int {
 
 struct Environment {
   FileSystem& files;
-  UpdateLock& lock;
+  // Sleeps; a change waits with it while another program holds the file's lock.
+  std::function<void(std::chrono::milliseconds)> pause;
   std::istream& input;
   std::ostream& output;
   std::ostream& error;

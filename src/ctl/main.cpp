@@ -5,10 +5,10 @@
 #include <csignal>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ctl/commands.h"
-#include "ctl/file_lock.h"
 #include "settings/posix_file_system.h"
 
 namespace {
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
   chvox::PosixFileSystem files;
-  chvox::ctl::FileLock lock;
-  chvox::ctl::Environment environment{files, lock, std::cin, std::cout, std::cerr, TerminalWidth()};
+  const auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+  chvox::ctl::Environment environment{files, pause, std::cin, std::cout, std::cerr, TerminalWidth()};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
   std::cout.flush();

@@ -27,6 +27,9 @@ class ReadOnlyFiles final : public FileSystem {
   int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override {
     return files_.GetAttribute(fd, name, value);
   }
+  int TryLock(int fd) override { return files_.TryLock(fd); }
+  int SameFile(int fd, int directory, const std::string& name) override { return files_.SameFile(fd, directory, name); }
+  uid_t UserId() override { return files_.UserId(); }
   uint64_t FileSizeLimit() override { return files_.FileSizeLimit(); }
   pid_t ProcessId() override { return files_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return files_.ProcessGone(pid); }

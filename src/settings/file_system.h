@@ -47,6 +47,15 @@ class FileSystem {
   virtual int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) = 0;
   virtual int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) = 0;
   virtual int RemoveAttribute(int fd, const std::string& name) = 0;
+  // The writers' lock on an open file (flock, exclusive), without waiting: 0
+  // once this descriptor holds it, -EWOULDBLOCK while another holds it.
+  // Closing the descriptor lets go.
+  virtual int TryLock(int fd) = 0;
+  // 1 when `name` in `directory` (a link not followed) is the open file `fd`,
+  // 0 when it names another file or none, else -errno.
+  virtual int SameFile(int fd, int directory, const std::string& name) = 0;
+  // The user the process acts as (its effective user ID).
+  virtual uid_t UserId() = 0;
   // RLIMIT_FSIZE in bytes: a write past it stops short, then fails with EFBIG.
   virtual uint64_t FileSizeLimit() = 0;
   virtual pid_t ProcessId() = 0;

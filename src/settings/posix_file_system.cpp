@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -170,6 +171,22 @@ int PosixFileSystem::SetAttribute(int fd, const std::string& name, std::span<con
 int PosixFileSystem::RemoveAttribute(int fd, const std::string& name) {
   return Retry([&] { return ::fremovexattr(fd, name.c_str()); });
 }
+
+int PosixFileSystem::TryLock(int fd) {
+  return Retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+}
+
+int PosixFileSystem::SameFile(int fd, int directory, const std::string& name) {
+  struct stat open {};
+  struct stat named {};
+  if (const int result = Retry([&] { return ::fstat(fd, &open); }); result < 0) return result;
+  const int result = Retry([&] { return ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW); });
+  if (result == -ENOENT) return 0;
+  if (result < 0) return result;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? 1 : 0;
+}
+
+uid_t PosixFileSystem::UserId() { return ::geteuid(); }
 
 uint64_t PosixFileSystem::FileSizeLimit() {
   rlimit limit{};

@@ -26,6 +26,9 @@ class PosixFileSystem final : public FileSystem {
   int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
   int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
   int RemoveAttribute(int fd, const std::string& name) override;
+  int TryLock(int fd) override;
+  int SameFile(int fd, int directory, const std::string& name) override;
+  uid_t UserId() override;
   uint64_t FileSizeLimit() override;
   pid_t ProcessId() override;
   bool ProcessGone(pid_t pid) override;

@@ -26,6 +26,8 @@ constexpr IoStep kLoadCloseNew{"LoadSettings.closeNew", kWrite, "cannot close af
 constexpr IoStep kLoadReopen{"LoadSettings.reopen", kRead, "cannot open again for reading and writing"};
 constexpr IoStep kLoadClose{"LoadSettings.close", kWrite, "cannot close"};
 
+constexpr IoStep kSaveLock{"SaveSettings.lock", kWrite, "cannot take the writers' lock"};
+constexpr IoStep kSaveRead{"SaveSettings.read", kRead, "cannot read"};
 constexpr IoStep kSaveResolve{"SaveSettings.resolve", kRead, "cannot follow the path"};
 constexpr IoStep kSaveStat{"SaveSettings.stat", kRead, "cannot examine"};
 constexpr IoStep kSaveCheck{"SaveSettings.check", kWrite, "may not be written"};
@@ -45,6 +47,12 @@ constexpr IoStep kSaveTruncate{"SaveSettings.truncate", kWrite, "cannot cut to t
 constexpr int kAccessDenied = 5;
 constexpr std::string_view kNotRegular = "not a regular file";
 constexpr std::string_view kDanglingLink = "a symbolic link to a file that does not exist";
+constexpr std::string_view kPlantedLink =
+    "a symbolic link in a sticky directory that anyone may write, owned by neither this user nor the directory's "
+    "owner";
+constexpr std::string_view kLockHeld = "another program holds the file's lock; nothing was written";
+// The longest name a directory entry may have on the usual file systems.
+constexpr size_t kNameMax = 255;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
@@ -75,41 +83,6 @@ ssize_t ReadRecord(FileSystem& files, int fd, RecordBytes& bytes) {
 // pipe or a device would block the start or feed it endless bytes, and a
 // socket does not open at all (ENXIO).
 bool IsOtherThanFileOrDirectory(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
-
-// The first run: the file did not open, so it is made anew with the first-run
-// defaults. Exclusive creation never truncates a file that exists but could
-// not be opened; and a file this run created is removed again when the run
-// cannot finish making it, so a failed start leaves the directory as it was.
-int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name, int openError) {
-  int fd = files.OpenAt(kWorkingDirectory, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
-    // It exists (a directory, a read-only file): the open's reason is the one
-    // to fix. Missing to open yet there to create is a dangling symbolic link,
-    // which exclusive creation does not follow; it is left alone.
-    if (fd == -EEXIST && openError != ENOENT) FatalIoError(kLoadOpen, openError, name);
-    if (struct stat info{}; fd == -EEXIST && files.StatAt(kWorkingDirectory, name, info, 0) == -ENOENT)
-      FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, name);
-    FatalIoError(kLoadCreate, -fd, name);
-  }
-  SettingsRecord record;
-  ApplyFirstRunDefaults(record);
-  const RecordBytes bytes = EncodeRecord(record);
-  if (const int result = WriteAll(files, fd, bytes); result < 0) {
-    files.Close(fd);
-    files.UnlinkAt(kWorkingDirectory, name);
-    FatalIoError(kLoadWrite, -result, name);
-  }
-  if (const int result = files.Close(fd); result < 0) {
-    files.UnlinkAt(kWorkingDirectory, name);
-    FatalIoError(kLoadCloseNew, -result, name);
-  }
-  fd = files.OpenAt(kWorkingDirectory, name, O_RDWR, 0);
-  if (fd < 0) {
-    files.UnlinkAt(kWorkingDirectory, name);
-    FatalIoError(kLoadReopen, -fd, name);
-  }
-  return fd;
-}
 
 // An open descriptor, closed when it goes out of scope unless closed before.
 class Descriptor {
@@ -155,6 +128,22 @@ std::string Beside(const std::string& shown, const std::string& link) {
   return shown.substr(0, slash + 1) + link;
 }
 
+// The system's rule for links in a sticky directory that anyone may write
+// (/tmp), applied whatever the system is set to: such a link is followed only
+// when it belongs to the user following it or to the directory's owner, so a
+// link another user planted there cannot lead the save into a file of this
+// user's.
+bool MayFollow(FileSystem& files, const Target& link) {
+  struct stat directory {};
+  if (const int result = files.StatAt(link.directory.get(), "", directory, AT_EMPTY_PATH); result < 0)
+    FatalIoError(kSaveResolve, -result, link.label);
+  if ((directory.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  struct stat info {};
+  if (const int result = files.StatAt(link.directory.get(), link.name, info, AT_SYMLINK_NOFOLLOW); result < 0)
+    FatalIoError(kSaveResolve, -result, link.label);
+  return info.st_uid == files.UserId() || info.st_uid == directory.st_uid;
+}
+
 // Follows symbolic links one at a time (readlinkat from the directory each
 // lives in), so a link stays a link and no path is ever made longer than the
 // one given. A chain ending in a missing file is refused, as at start: the
@@ -175,6 +164,7 @@ Target FindTarget(FileSystem& files, const std::string& path) {
     if (result == -ENOENT) FatalIoError(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
     if (result < 0) FatalIoError(kSaveResolve, -result, target.label);
     if (links == kMaxLinks) FatalIoError(kSaveResolve, ELOOP, target.label);
+    if (!MayFollow(files, target)) FatalIoError(kSaveResolve, kAccessDenied, kPlantedLink, target.label);
     shown = Beside(shown, link);
     target.label = path;
     target.label.append(" (").append(shown).append(")");
@@ -188,9 +178,10 @@ Target FindTarget(FileSystem& files, const std::string& path) {
   }
 }
 
-// The file as it is before the save, open for writing: the open asks the
-// system whether this user may write it, and is the descriptor an in-place
-// save writes through.
+// The file as it is before the save, open for reading and writing: the open
+// asks the system whether this user may write it, the lock is taken on it, the
+// record is read through it under the lock, and an in-place save writes
+// through it.
 struct Existing {
   Descriptor fd;
   struct stat info {};
@@ -198,7 +189,7 @@ struct Existing {
 
 std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
   // O_NONBLOCK: a pipe put there meanwhile must not hang the save.
-  const int fd = files.OpenAt(target.directory.get(), target.name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+  const int fd = files.OpenAt(target.directory.get(), target.name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
   if (fd == -ENOENT) return std::nullopt;  // gone during the run: it is made anew
   if (fd < 0) {
     if (struct stat info{}; files.StatAt(target.directory.get(), target.name, info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -214,22 +205,27 @@ std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
 }
 
 // Leftovers of a save that was killed are named after the file and the
-// writer's process number: "CHVOX.CFG.4711.tmp".
+// writer's process number: "CHVOX.CFG.4711.tmp". The file's name is cut short
+// where the whole would be longer than a directory entry may be.
 std::string TemporaryName(const std::string& name, pid_t writer) {
-  return name + "." + std::to_string(writer) + ".tmp";
+  const std::string suffix = "." + std::to_string(writer) + ".tmp";
+  return name.substr(0, std::min(name.size(), kNameMax - suffix.size())) + suffix;
 }
 
-std::optional<pid_t> LeftoverWriter(std::string_view name, std::string_view entry) {
+std::optional<pid_t> LeftoverWriter(const std::string& name, std::string_view entry) {
   constexpr std::string_view kSuffix = ".tmp";
-  if (entry.size() <= name.size() + 1 + kSuffix.size() || !entry.starts_with(name) || entry[name.size()] != '.' ||
-      !entry.ends_with(kSuffix))
-    return std::nullopt;
-  const std::string_view digits = entry.substr(name.size() + 1, entry.size() - name.size() - 1 - kSuffix.size());
-  if (digits.front() == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (!entry.ends_with(kSuffix)) return std::nullopt;
+  const std::string_view body = entry.substr(0, entry.size() - kSuffix.size());
+  const size_t dot = body.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = body.substr(dot + 1);
+  if (digits.empty() || digits.front() == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   pid_t writer = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), writer);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  if (TemporaryName(name, writer) != entry) return std::nullopt;
   return writer;
 }
 
@@ -300,6 +296,9 @@ class Temporary {
     if (result == 0) name_ = name;
     return result;
   }
+  // Gives the copy the file's own name, only while that is free (a link never
+  // replaces): -EEXIST when another writer made the file meanwhile.
+  int Publish() { return files_.LinkAt(fd_.get(), target_.directory.get(), target_.name); }
   int Close() { return fd_.Close(); }
   int Rename() {
     const int result = files_.RenameAt(target_.directory.get(), name_, target_.name);
@@ -384,24 +383,22 @@ void SyncDirectory(FileSystem& files, const Target& target) {
   if (result < 0 && result != -EINVAL) FatalIoError(kSaveSyncDir, -result, target.label);
 }
 
-// Writes a new copy and renames it over the name. With an existing file, any
-// failure that says the copy cannot be made alike or renamed here (rather
-// than that the disk is in trouble) gives false, with the copy removed, and
-// the save goes in place; without one it is fatal.
-bool SaveByRename(FileSystem& files, const Target& target, Existing* old, const RecordBytes& bytes) {
+// Writes a new copy and renames it over the name. Any failure that says the
+// copy cannot be made alike or renamed here (rather than that the disk is in
+// trouble) gives false, with the copy removed, and the save goes in place.
+bool SaveByRename(FileSystem& files, const Target& target, const Existing& old, const RecordBytes& bytes) {
   const auto cannot = [&](const IoStep& step, int result) {
-    if (old == nullptr || IsResourceError(-result)) FatalIoError(step, -result, target.label);
+    if (IsResourceError(-result)) FatalIoError(step, -result, target.label);
     return false;
   };
   Temporary copy(files, target);
-  // A replacement starts readable by its writer only; a new file gets what
-  // the umask or the directory's default ACL gives.
-  if (const int result = copy.Make(old ? 0600 : 0666); result < 0) return cannot(kSaveCreate, result);
+  // A replacement starts readable by its writer only.
+  if (const int result = copy.Make(0600); result < 0) return cannot(kSaveCreate, result);
   // Every failure from here on removes the new copy; the old file is untouched.
   if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) FatalIoError(kSaveWrite, -result, target.label);
   // After the write, which would clear set-user-ID for an ordinary user; and
   // before the flush, so that it covers them too.
-  if (old && !MakeAlike(files, copy.fd(), *old, target.label)) return false;
+  if (!MakeAlike(files, copy.fd(), old, target.label)) return false;
   if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
   // Named, then at once renamed: a kill between the two leaves the name for
   // the next save to clear. The close waits until after, so as not to widen
@@ -411,6 +408,57 @@ bool SaveByRename(FileSystem& files, const Target& target, Existing* old, const 
   if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
+}
+
+// A file that did not exist: the record in a new copy with what the umask or
+// the directory's default ACL gives, flushed, then given the file's name only
+// while that is still free. False when another writer made the file
+// meanwhile: its file is never replaced unread, and the caller starts again.
+bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes) {
+  Temporary copy(files, target);
+  if (const int result = copy.Make(0666); result < 0) FatalIoError(kSaveCreate, -result, target.label);
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) FatalIoError(kSaveWrite, -result, target.label);
+  if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  if (const int result = copy.Publish(); result == -EEXIST) {
+    return false;
+  } else if (result < 0) {
+    FatalIoError(kSaveLink, -result, target.label);
+  }
+  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
+  SyncDirectory(files, target);
+  return true;
+}
+
+// The first run: the file did not open, so it is made anew with the
+// first-run defaults, written whole before it gets its name, and named only
+// while the name is free, so a reader never finds it part-made and a file
+// another writer made at the same instant is never overwritten. Returns the
+// new file open for reading and writing, or -EEXIST when the name was taken
+// meanwhile. A file this run named is removed again when the run cannot
+// finish making it, so a failed start leaves the directory as it was.
+int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name) {
+  const Target here{Descriptor(files, kWorkingDirectory), name, name};
+  Temporary copy(files, here);
+  if (const int result = copy.Make(0666); result < 0) FatalIoError(kLoadCreate, -result, name);
+  SettingsRecord record;
+  ApplyFirstRunDefaults(record);
+  if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0)
+    FatalIoError(kLoadWrite, -result, name);
+  if (const int result = copy.Publish(); result == -EEXIST) {
+    return result;
+  } else if (result < 0) {
+    FatalIoError(kLoadCreate, -result, name);
+  }
+  if (const int result = copy.Close(); result < 0) {
+    files.UnlinkAt(kWorkingDirectory, name);
+    FatalIoError(kLoadCloseNew, -result, name);
+  }
+  const int fd = files.OpenAt(kWorkingDirectory, name, O_RDWR, 0);
+  if (fd < 0) {
+    files.UnlinkAt(kWorkingDirectory, name);
+    FatalIoError(kLoadReopen, -fd, name);
+  }
+  return fd;
 }
 
 // The record over the old one: a single write of 343 bytes at offset 0 lies
@@ -432,32 +480,80 @@ void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const 
   if (const int result = old.fd.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
 }
 
+// Takes the writers' lock on the file, waiting as `wait` allows (`waited`
+// counts on across tries). False when, once it is held, the name no longer
+// stands for the file (another writer renamed its copy over it, or removed
+// it): the caller starts again from the name. A file system that has no
+// locks (any failure but EWOULDBLOCK) is written without one.
+bool HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
+              std::chrono::milliseconds& waited) {
+  while (files.TryLock(old.fd.get()) == -EWOULDBLOCK) {
+    if (!wait.Pause(waited)) FatalIoError(kSaveLock, kAccessDenied, kLockHeld, target.label);
+    waited += kLockRetry;
+  }
+  const int same = files.SameFile(old.fd.get(), target.directory.get(), target.name);
+  if (same < 0) FatalIoError(kSaveStat, -same, target.label);
+  return same == 1;
+}
+
+// The record as the file holds it under the lock.
+SettingsFile ReadUnderLock(FileSystem& files, const Target& target, const Existing& old) {
+  SettingsFile now;
+  now.exists = true;
+  now.size = static_cast<uint64_t>(old.info.st_size);
+  const ssize_t got = ReadRecord(files, old.fd.get(), now.bytes);
+  if (got < 0) FatalIoError(kSaveRead, static_cast<int>(-got), target.label);
+  now.length = static_cast<size_t>(got);
+  return now;
+}
+
+// The file open for reading and writing, made first with the first-run
+// defaults where `create` allows (`created` then set); -ENOENT when it is
+// missing and may not be made.
+int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bool& created) {
+  for (;;) {
+    const int fd = files.OpenAt(kWorkingDirectory, path, O_RDWR, 0);
+    if (fd >= 0) return fd;
+    struct stat info {};
+    const int found = files.StatAt(kWorkingDirectory, path, info, 0);
+    if (found == 0 && IsOtherThanFileOrDirectory(info)) FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
+    if (!create && fd == -ENOENT) return fd;
+    // It exists (a directory, a read-only file): the open's reason is the one
+    // to fix. Missing to open but there now: made at that instant, so opened again.
+    if (!create || (found == 0 && fd != -ENOENT)) FatalIoError(kLoadOpen, -fd, path);
+    if (found == 0) continue;
+    if (const int made = CreateWithFirstRunDefaults(files, path); made >= 0) {
+      created = true;
+      return made;
+    }
+    // The name was taken meanwhile: by another writer's new file, which is
+    // read instead, or by a link that leads nowhere, which is left alone.
+    if (files.StatAt(kWorkingDirectory, path, info, 0) == -ENOENT)
+      FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, path);
+  }
+}
+
 }  // namespace
 
 SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
   SettingsFile file;
-  int fd = files.OpenAt(kWorkingDirectory, path, O_RDWR, 0);
-  if (fd < 0) {
-    if (struct stat info{}; files.StatAt(kWorkingDirectory, path, info, 0) == 0 && IsOtherThanFileOrDirectory(info))
-      FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
-    if (!create && fd == -ENOENT) return file;
-    if (!create) FatalIoError(kLoadOpen, -fd, path);
-  }
+  const int fd = OpenSettingsFile(files, path, create, file.created);
+  if (fd == -ENOENT) return file;
   struct stat info {};
-  if (fd < 0) {
-    fd = CreateWithFirstRunDefaults(files, path, -fd);
-    file.created = true;
-    file.size = kRecordSize;
+  if (file.created) {
+    info.st_size = kRecordSize;
   } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
     files.Close(fd);
     FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
-  } else {
-    file.size = static_cast<uint64_t>(info.st_size);
   }
   file.exists = true;
+  file.size = static_cast<uint64_t>(info.st_size);
   const ssize_t got = ReadRecord(files, fd, file.bytes);
   file.length = got < 0 ? 0 : static_cast<size_t>(got);
-  if (got < 0) file.bytes = {};
+  if (got < 0) {
+    file.bytes = {};
+    file.readError = static_cast<int>(-got);
+  }
   if (const int result = files.Close(fd); result < 0) FatalIoError(kLoadClose, -result, path);
   return file;
 }
@@ -467,17 +563,26 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
 // attributes the new copy takes exactly, in a directory where the copy can be
 // made and renamed. Otherwise the record is written in place, which keeps all
 // of these by keeping the file; where that fails too, the save is fatal with
-// the old file as it was.
-void WriteSettingsFile(FileSystem& files, const std::string& path, const RecordBytes& bytes) {
-  const Target target = FindTarget(files, path);
-  std::optional<Existing> old = OpenExisting(files, target);
-  RemoveLeftovers(files, target);
-  if (!old) {
-    SaveByRename(files, target, nullptr, bytes);
+// the old file as it was. The lock is on the old file, so it is held until
+// the rename or the write in place is on disk: a writer that waited for it
+// finds the name standing for the new file and starts again.
+void UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
+  std::chrono::milliseconds waited{0};
+  for (;;) {
+    const Target target = FindTarget(files, path);
+    std::optional<Existing> old = OpenExisting(files, target);
+    if (old && !HoldLock(files, target, *old, wait, waited)) continue;
+    RemoveLeftovers(files, target);
+    const std::optional<RecordBytes> bytes = change(old ? ReadUnderLock(files, target, *old) : SettingsFile{});
+    if (!bytes) return;
+    if (!old) {
+      if (SaveAsNew(files, target, *bytes)) return;
+      continue;
+    }
+    if (old->info.st_nlink == 1 && SaveByRename(files, target, *old, *bytes)) return;
+    WriteInPlace(files, target, *old, *bytes);
     return;
   }
-  if (old->info.st_nlink == 1 && SaveByRename(files, target, &*old, bytes)) return;
-  WriteInPlace(files, target, *old, bytes);
 }
 
 }  // namespace chvox

@@ -3,9 +3,12 @@
 // load and save steps and chvoxctl both stand on these two operations. Every
 // failure is a fatal I/O error (settings/fatal_io_error.h).
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "settings/file_system.h"
+#include "settings/lock_wait.h"
 #include "settings/settings_record.h"
 
 namespace chvox {
@@ -18,14 +21,25 @@ struct SettingsFile {
   RecordBytes bytes{};   // the file's first bytes, zeros past what was read
   size_t length = 0;     // how many of them were read: kRecordSize for a whole record
   uint64_t size = 0;     // how many bytes the file holds
+  int readError = 0;     // the errno of a read that failed: nothing is known of the record
   bool Whole() const { return length == kRecordSize; }
 };
 
 // Reads the record at `path`. A file that does not exist is made with the
-// first-run defaults when `create` is set (and read back), else reported
-// missing. A file that is not a regular file is refused.
+// first-run defaults when `create` is set (and read back; `path` is then a
+// name in the working directory), else reported missing. A file that is not
+// a regular file is refused. A read that fails is reported in `readError`.
 SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
-// Replaces the file's whole content with the record's bytes.
-void WriteSettingsFile(FileSystem& files, const std::string& path, const RecordBytes& bytes);
+
+// The record to write, given the file as it reads under the lock (not
+// `exists` when there is none); nothing to leave the file as it is.
+using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile& now)>;
+
+// Every change of the file goes through here, so that writers take turns:
+// with the writers' lock held (waiting as `wait` allows), the file is read
+// as it is now, `change` gives the record, and the record replaces the
+// file's whole content; the lock is let go once the record is on disk. A
+// file that cannot be read then is a fatal I/O error, with nothing written.
+void UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change);
 
 }  // namespace chvox

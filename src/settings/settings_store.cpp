@@ -1,6 +1,42 @@
 #include "settings/settings_store.h"
 
+#include "console/palette.h"
+#include "settings/settings_merge.h"
+
 namespace chvox {
+namespace {
+
+constexpr std::chrono::milliseconds kNoticeAfter{1000};
+constexpr int kNoticeRow = 12;
+
+// The editor waits for the lock without a bound rather than lose the
+// session's edits, and says why it waits once a second has gone by. Keys
+// typed meanwhile are read and dropped, so that a Ctrl-Break among them ends
+// the program as everywhere else.
+class ScreenWait final : public LockWait {
+ public:
+  explicit ScreenWait(Console& console) : console_(console) {}
+
+  bool Pause(std::chrono::milliseconds waited) override {
+    if (waited >= kNoticeAfter && !shown_) ShowNotice();
+    console_.Pause(static_cast<uint16_t>(kLockRetry.count()));
+    while (console_.KeyWaiting()) console_.ReadTextCode();
+    return true;
+  }
+
+ private:
+  void ShowNotice() {
+    shown_ = true;
+    console_.MoveCursor(1, kNoticeRow);
+    ColorWrite(console_, palette::kYellow, " Another program is writing CHVOX.CFG: waiting to save...\r\n");
+    ColorWrite(console_, palette::kLightGrey, " (Ctrl-\\ quits without saving)");
+  }
+
+  Console& console_;
+  bool shown_ = false;
+};
+
+}  // namespace
 
 void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   console.ClearScreen();
@@ -13,8 +49,12 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   }
 }
 
-void SaveSettings(FileSystem& files, const SettingsRecord& record) {
-  WriteSettingsFile(files, kSettingsFileName, EncodeRecord(record));
+void SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record, const SettingsRecord& loaded) {
+  ScreenWait wait(console);
+  UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
+    if (!now.Whole()) return EncodeRecord(record);
+    return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
+  });
 }
 
 }  // namespace chvox

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's load and save steps over the settings file in the current
-// directory: the screen cleared, the beep on a short record.
+// directory: the screen cleared, the beep on a short record, the merge and
+// the wait for another writer at the save.
 #include "console/console.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
@@ -11,7 +12,13 @@ namespace chvox {
 // Creates the file with the first-run defaults when it does not exist; a short
 // or unreadable record gives a beep and the recovery defaults.
 void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record);
-// Replaces the file's content with the record.
-void SaveSettings(FileSystem& files, const SettingsRecord& record);
+// Saves the session's changes: `loaded` is the record as LoadSettings gave
+// it. Every setting whose value `record` changed from it is stored over the
+// file as it is at the save, and the others keep what the file holds then, so
+// what another program or editor wrote meanwhile stays. A file that holds no
+// whole record then gets `record` whole. While another writer holds the
+// file's lock the save waits as long as it takes, saying so on the screen
+// after a second; Ctrl-Break still ends the program.
+void SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record, const SettingsRecord& loaded);
 
 }  // namespace chvox

@@ -46,4 +46,12 @@ std::string& TextOf(SettingsRecord& record, const Setting& setting) {
   return record.*std::get<std::string SettingsRecord::*>(setting.member);
 }
 
+bool SameValue(const SettingsRecord& a, const SettingsRecord& b, const Setting& setting) {
+  return std::visit([&](auto SettingsRecord::*member) { return a.*member == b.*member; }, setting.member);
+}
+
+void CopyValue(SettingsRecord& to, const SettingsRecord& from, const Setting& setting) {
+  std::visit([&](auto SettingsRecord::*member) { to.*member = from.*member; }, setting.member);
+}
+
 }  // namespace chvox

@@ -151,6 +151,9 @@ int32_t NumberOf(const SettingsRecord& record, const Setting& setting);
 // Stores `number` in its field's width (the caller keeps it in range).
 void SetNumber(SettingsRecord& record, const Setting& setting, int32_t number);
 const std::string& TextOf(const SettingsRecord& record, const Setting& setting);
+// Whether two records hold the same value of the setting, and copying it.
+bool SameValue(const SettingsRecord& a, const SettingsRecord& b, const Setting& setting);
+void CopyValue(SettingsRecord& to, const SettingsRecord& from, const Setting& setting);
 std::string& TextOf(SettingsRecord& record, const Setting& setting);
 
 }  // namespace chvox

@@ -3,20 +3,26 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
-#include "ctl/file_lock.h"
 #include "settings/posix_file_system.h"
 
 namespace chvox::test {
 
 CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
-  arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
   PosixFileSystem files;
-  ctl::FileLock lock;
+  return Run(
+      files, [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }, std::move(arguments), input,
+      terminalWidth);
+}
+
+CtlRun CtlFixture::Run(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
+                       std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
+  arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  ctl::Environment environment{files, lock, in, out, err, terminalWidth};
+  ctl::Environment environment{files, pause, in, out, err, terminalWidth};
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
 }

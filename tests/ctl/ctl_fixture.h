@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ctl/commands.h"
+#include "settings/file_system.h"
 #include "settings/settings_record.h"
 #include "support/scratch_directory.h"
 
@@ -33,6 +34,9 @@ class CtlFixture {
   // Runs `chvoxctl -C <scratch> ARGS...` with `input` as standard input, and
   // standard output a terminal `terminalWidth` wide (0: a pipe).
   CtlRun Run(std::vector<std::string> arguments, const std::string& input = "", size_t terminalWidth = 0);
+  // The same over `files`, pausing with `pause` while the file's lock is held.
+  CtlRun Run(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
+             std::vector<std::string> arguments, const std::string& input = "", size_t terminalWidth = 0);
   std::string File() const { return (directory_ / "CHVOX.CFG").string(); }
   FileState State() const;
   std::optional<std::vector<uint8_t>> Bytes() const { return State().bytes; }

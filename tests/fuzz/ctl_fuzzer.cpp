@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ctl/commands.h"
-#include "ctl/file_lock.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
 #include "settings/settings_file.h"
@@ -30,11 +29,11 @@ struct Result {
 };
 
 Result Run(fuzz::MemoryFileSystem& files, std::vector<std::string> arguments, const std::string& input = "") {
-  ctl::NoLock lock;
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  ctl::Environment environment{files, lock, in, out, err};
+  // Nothing else writes the in-memory directory, so no change ever waits.
+  ctl::Environment environment{files, [](std::chrono::milliseconds) {}, in, out, err};
   const Status status = ctl::RunCtl(arguments, environment);
   FUZZ_REQUIRE(files.OpenDescriptors() == 0);
   return {status, out.str()};

@@ -172,6 +172,13 @@ int MemoryFileSystem::LinkAt(int fd, int, const std::string& path) {
   return 0;
 }
 
+int MemoryFileSystem::SameFile(int fd, int, const std::string& path) {
+  Descriptor* d = Find(fd);
+  if (!d) return -EBADF;
+  const auto found = files_.find(Entry(path));
+  return found != files_.end() && found->second == d->file ? 1 : 0;
+}
+
 int MemoryFileSystem::ListDirectory(int, std::vector<std::string>& names) {
   names.clear();
   for (const auto& [name, file] : files_) names.push_back(name);

@@ -39,6 +39,9 @@ class MemoryFileSystem final : public FileSystem {
   int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
   int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
   int RemoveAttribute(int fd, const std::string& name) override;
+  int TryLock(int) override { return 0; }  // no other writer runs here
+  int SameFile(int fd, int directory, const std::string& name) override;
+  uid_t UserId() override { return 0; }
   uint64_t FileSizeLimit() override { return UINT64_MAX; }
   pid_t ProcessId() override { return 4711; }
   bool ProcessGone(pid_t) override { return true; }  // no other process runs here

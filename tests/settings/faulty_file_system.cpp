@@ -13,16 +13,35 @@ bool FaultyFileSystem::Fails(CallKind kind) {
   return true;
 }
 
+void FaultyFileSystem::Held(CallKind kind) {
+  if (!holdAction_ || kind != hold_.kind || calls_[static_cast<size_t>(kind)] != hold_.nth) return;
+  const std::function<void()> action = std::move(holdAction_);
+  holdAction_ = nullptr;
+  action();
+}
+
 int FaultyFileSystem::OpenAt(int directory, const std::string& name, int flags, mode_t mode) {
   const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
   if (unnamed && !traits_.unnamedFiles) return -EOPNOTSUPP;
-  if (Fails(unnamed || (flags & O_CREAT) != 0 ? CallKind::kCreate : CallKind::kOpen)) return -fault_.error;
-  return real_.OpenAt(directory, name, flags, mode);
+  const CallKind kind = unnamed || (flags & O_CREAT) != 0 ? CallKind::kCreate : CallKind::kOpen;
+  if (Fails(kind)) return -fault_.error;
+  const int result = real_.OpenAt(directory, name, flags, mode);
+  Held(kind);
+  return result;
 }
 
 ssize_t FaultyFileSystem::Read(int fd, std::span<uint8_t> buffer) {
   if (Fails(CallKind::kRead)) return -fault_.error;
-  return real_.Read(fd, buffer);
+  const ssize_t result = real_.Read(fd, buffer);
+  Held(CallKind::kRead);
+  return result;
+}
+
+int FaultyFileSystem::TryLock(int fd) {
+  if (Fails(CallKind::kLock)) return -fault_.error;
+  const int result = real_.TryLock(fd);
+  Held(CallKind::kLock);
+  return result;
 }
 
 ssize_t FaultyFileSystem::FaultyWrite(std::span<const uint8_t> bytes,

@@ -28,8 +28,9 @@ enum class CallKind {
   kGetAttribute,
   kSetAttribute,
   kRemoveAttribute,
+  kLock,  // the writers' lock: a fault with EWOULDBLOCK stands for another writer holding it
 };
-inline constexpr size_t kCallKinds = 19;
+inline constexpr size_t kCallKinds = 20;
 
 struct Fault {
   CallKind kind;
@@ -65,9 +66,19 @@ class FaultyFileSystem final : public FileSystem {
   int GetAttribute(int fd, const std::string& name, std::vector<uint8_t>& value) override;
   int SetAttribute(int fd, const std::string& name, std::span<const uint8_t> value) override;
   int RemoveAttribute(int fd, const std::string& name) override;
+  int TryLock(int fd) override;
+  int SameFile(int fd, int directory, const std::string& name) override { return real_.SameFile(fd, directory, name); }
+  uid_t UserId() override { return real_.UserId(); }
   uint64_t FileSizeLimit() override { return real_.FileSizeLimit(); }
   pid_t ProcessId() override { return real_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return real_.ProcessGone(pid); }
+
+  // Runs `action` once, right after call `nth` of `kind` returns: a test holds
+  // a writer there (between its read and its write) while another one runs.
+  void After(CallKind kind, int nth, std::function<void()> action) {
+    hold_ = {kind, nth, 0};
+    holdAction_ = std::move(action);
+  }
 
   // Whether the planned failure happened: a case whose fault never fires
   // tests nothing.
@@ -76,6 +87,8 @@ class FaultyFileSystem final : public FileSystem {
  private:
   // Counts the call; true when it is the one to fail.
   bool Fails(CallKind kind);
+  // Runs the held action when this call is the one it waits for.
+  void Held(CallKind kind);
   // A write or pwrite: `store` writes the bytes it is given.
   ssize_t FaultyWrite(std::span<const uint8_t> bytes, const std::function<ssize_t(std::span<const uint8_t>)>& store);
 
@@ -85,6 +98,8 @@ class FaultyFileSystem final : public FileSystem {
   std::array<int, kCallKinds> calls_{};
   bool fired_ = false;
   int laterWriteError_ = 0;
+  Fault hold_{CallKind::kLock, 0, 0};
+  std::function<void()> holdAction_;
 };
 
 }  // namespace chvox::test

@@ -70,9 +70,10 @@ constexpr test::Traits kNoUnnamedFiles{false};
 
 // Calls are counted per kind within one operation. LoadSettings of an existing
 // file: open, (stat), read, close. First run: open (fails: no file), stat,
-// create, write, close, open again, read, close. SaveSettings: open of the
-// directory, readlink of the name, open of the file for writing and its stat,
-// the directory's listing (for leftovers), create (O_TMPFILE), write, owner;
+// create (O_TMPFILE), write, link to the name, close, open again, read, close.
+// SaveSettings: open of the directory, readlink of the name, open of the file
+// for reading and writing and its stat, its lock, the directory's listing (for
+// leftovers), the read of the record, create (O_TMPFILE), write, owner;
 // the old file's attributes listed and read, the new copy's listed, each set;
 // mode, the copy's stat and attributes read back; sync, link, rename, close;
 // open, sync and close of the directory; then the close of the unwritten old
@@ -108,6 +109,9 @@ const FaultCase kCases[] = {
     {"SaveCheckBusy", kSave, {CallKind::kOpen, 2, ETXTBSY}, 5, "SaveSettings.check", After::kOld},
     {"SaveStatIo", kSave, {CallKind::kStat, 1, EIO}, 100, "SaveSettings.stat", After::kOld},
     {"SaveUnlistableDirectory", kSave, {CallKind::kList, 1, EACCES}, 0, "", After::kNew},
+    // The file as it is at the save, read under the lock: a read that fails
+    // leaves nothing to merge with, so nothing is written.
+    {"SaveReadIo", kSave, {CallKind::kRead, 1, EIO}, 100, "SaveSettings.read", After::kOld},
 
     // The new copy: made, written, flushed, named, renamed.
     {"SaveCreateFull", kSave, {CallKind::kCreate, 1, ENOSPC}, 101, "SaveSettings.create", After::kOld},
@@ -140,6 +144,9 @@ const FaultCase kCases[] = {
     {"SaveOwnerNotPermitted", kSave, {CallKind::kChangeOwner, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
     {"SaveOwnerUnmapped", kSave, {CallKind::kChangeOwner, 1, EINVAL}, 0, "", After::kNew, false, kInPlace},
     {"SaveModeNotPermitted", kSave, {CallKind::kChangeMode, 1, EPERM}, 0, "", After::kNew, false, kInPlace},
+    // A mode change that reports success and changes nothing: the copy reads
+    // back with its first mode, 0600, so it is not alike.
+    {"SaveModeIgnored", kSave, {CallKind::kChangeMode, 1, 0}, 0, "", After::kNew, false, kInPlace},
     {"SaveLinkWithoutProc", kSave, {CallKind::kLink, 1, ENOENT}, 0, "", After::kNew, false, kInPlace},
     {"SaveRenameBindMounted", kSave, {CallKind::kRename, 1, EBUSY}, 0, "", After::kNew, false, kInPlace},
     {"SaveRenameStickyDirectory", kSave, {CallKind::kRename, 1, EPERM}, 0, "", After::kNew, false, kInPlace},

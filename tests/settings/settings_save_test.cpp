@@ -471,10 +471,14 @@ TEST_F(SaveTest, LeftoversOfWritersThatAreGoneAreRemovedAndNothingElse) {
   WriteFileBytes(big, std::vector<uint8_t>(kRecordSize + 1, 1));  // more than this program writes
   const std::string directory = base + std::to_string(DeadProcess()) + ".tmp";
   fs::create_directory(directory);
+  // A name of the kind that the operator made a second name of a file of theirs.
+  const std::string linked = base + std::to_string(DeadProcess()) + ".tmp";
+  WriteFileBytes("operator.cfg", kOld);
+  fs::create_hard_link("operator.cfg", linked);
 
   SaveSettings(files_, SampleRecord(2));
   std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {kSettingsFileName, big, directory});
+  expected.insert(expected.end(), {kSettingsFileName, big, directory, linked, "operator.cfg"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries("."), expected);
   EXPECT_EQ(FileBytes(kSettingsFileName), kNew);

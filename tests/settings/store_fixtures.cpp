@@ -5,6 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "settings/settings_store.h"
+#include "settings/settings_table.h"
+#include "support/scripted_device.h"
+
 namespace chvox::test {
 
 std::optional<std::vector<uint8_t>> FileBytes(const std::filesystem::path& path) {
@@ -58,4 +62,26 @@ SettingsRecord SampleRecord(int variant) {
   return r;
 }
 
+SettingsRecord UnlikeInEverySetting(const SettingsRecord& record) {
+  SettingsRecord unlike = record;
+  for (const Setting& s : kSettings) {
+    if (s.kind == SettingKind::kText) {
+      TextOf(unlike, s) += '~';
+    } else {
+      SetNumber(unlike, s, NumberOf(record, s) + 1);  // wraps in its field's width: still another value
+    }
+  }
+  return unlike;
+}
+
 }  // namespace chvox::test
+
+namespace chvox {
+
+void SaveSettings(FileSystem& files, const SettingsRecord& record) {
+  ScriptedDevice device;
+  Console console(device);
+  SaveSettings(console, files, record, test::UnlikeInEverySetting(record));
+}
+
+}  // namespace chvox

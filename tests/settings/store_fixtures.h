@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_exit.h"
+#include "settings/file_system.h"
 #include "settings/settings_record.h"
 #include "support/scratch_directory.h"
 
@@ -36,4 +37,15 @@ std::optional<ProgramExit> Attempt(Operation operation) {
 // A record unlike both default sets, so a test sees which one it got.
 SettingsRecord SampleRecord(int variant);
 
+// A record whose every setting differs from `record`'s.
+SettingsRecord UnlikeInEverySetting(const SettingsRecord& record);
+
 }  // namespace chvox::test
+
+namespace chvox {
+
+// The editor's save of a session that changed every setting: `record` whole,
+// over whatever the file holds, through the same steps and lock.
+void SaveSettings(FileSystem& files, const SettingsRecord& record);
+
+}  // namespace chvox

@@ -1,0 +1,15 @@
+#include "settings/settings_merge.h"
+
+#include "settings/settings_table.h"
+
+namespace chvox {
+
+SettingsRecord MergeChanges(const SettingsRecord& loaded, const SettingsRecord& mine, const SettingsRecord& theirs) {
+  SettingsRecord merged = theirs;
+  for (const Setting& s : kSettings) {
+    if (!SameValue(mine, loaded, s)) CopyValue(merged, mine, s);
+  }
+  return merged;
+}
+
+}  // namespace chvox
