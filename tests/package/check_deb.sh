@@ -128,6 +128,9 @@ check_chvoxcfg() {
   "$1" </dev/null >/dev/null 2>"$scratch/stderr" || status=$?
   ((status == 1)) || fail "usr/bin/chvoxcfg off a terminal exits $status, not 1: $(cat "$scratch/stderr")"
   grep -q 'must be a terminal' "$scratch/stderr" || fail "usr/bin/chvoxcfg says: $(cat "$scratch/stderr")"
+  local version
+  version=$("$1" --version 2>&1 </dev/null) || fail "usr/bin/chvoxcfg --version fails: $version"
+  [[ $version == "chvoxcfg $(field Version)" ]] || fail "usr/bin/chvoxcfg --version says '$version'"
 }
 # chvoxctl runs from the package and needs no terminal library.
 check_chvoxctl() {
