@@ -28,6 +28,7 @@
 #include <map>
 
 #include "settings/child_process.h"
+#include "settings/faulty_file_system.h"
 #include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
@@ -483,6 +484,93 @@ TEST_F(SaveTest, LeftoversOfWritersThatAreGoneAreRemovedAndNothingElse) {
   EXPECT_EQ(Entries("."), expected);
   EXPECT_EQ(FileBytes(kSettingsFileName), kNew);
   for (const std::string& name : kept) EXPECT_EQ(FileBytes(name), kOld) << name;
+}
+
+}  // namespace
+}  // namespace chvox
+
+namespace chvox {
+namespace {
+
+struct NeverWait final : LockWait {
+  bool Pause(std::chrono::milliseconds) override { return false; }
+};
+
+enum class Owner { kRoot, kNobody };
+struct LinkCase {
+  const char* name;
+  mode_t directoryMode;
+  Owner directoryOwner;
+  Owner linkOwner;
+  bool followed;
+};
+
+uid_t UidOf(Owner owner) { return owner == Owner::kRoot ? 0 : Nobody()->pw_uid; }
+
+// The system's rule for links in sticky directories anyone may write, kept by
+// the save itself (root saves here, whatever fs.protected_symlinks says): a
+// link there is followed only when it is the saver's or the directory owner's.
+TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
+  if (geteuid() != 0 || Nobody() == nullptr) GTEST_SKIP() << "needs root and a user \"nobody\" to own the links";
+  const LinkCase cases[] = {
+      {"AnotherUsersLinkInASharedStickyDirectory", 01777, Owner::kRoot, Owner::kNobody, false},
+      {"TheSaversOwnLink", 01777, Owner::kRoot, Owner::kRoot, true},
+      {"TheDirectoryOwnersLink", 01777, Owner::kNobody, Owner::kNobody, true},
+      {"AWorldWritableDirectoryThatIsNotSticky", 0777, Owner::kRoot, Owner::kNobody, true},
+      {"AStickyDirectoryOnlyItsOwnerMayWrite", 01775, Owner::kRoot, Owner::kNobody, true},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+    WriteFileBytes("private.cfg", kOld);
+    ASSERT_EQ(chmod("private.cfg", 0600), 0);
+    ASSERT_TRUE(fs::create_directory("shared"));
+    fs::create_symlink("../private.cfg", "shared/CHVOX.CFG");
+    ASSERT_EQ(lchown("shared/CHVOX.CFG", UidOf(c.linkOwner), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown("shared", UidOf(c.directoryOwner), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+    PosixFileSystem files;
+    NeverWait wait;
+    const std::optional<ProgramExit> save = Attempt([&] {
+      UpdateSettingsFile(files, "shared/CHVOX.CFG", wait,
+                         [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
+    });
+    EXPECT_EQ(FileBytes("private.cfg"), c.followed ? kNew : kOld);
+    EXPECT_TRUE(fs::is_symlink("shared/CHVOX.CFG"));
+    EXPECT_EQ(Entries("shared"), std::vector<std::string>{kSettingsFileName});
+    if (c.followed) {
+      EXPECT_FALSE(save.has_value()) << save->standardError;
+    } else {
+      ASSERT_TRUE(save.has_value());
+      EXPECT_EQ(save->status, 5);
+      EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.resolve.\n");
+      EXPECT_NE(save->standardError.find("sticky directory"), std::string::npos) << save->standardError;
+    }
+  }
+}
+
+// A new file's name may be as long as a directory entry may be: a file system
+// without unnamed files gets a temporary copy whose name is cut to fit.
+TEST(SaveLongName, ANewFileWithTheLongestNameIsMadeAndSavedAgain) {
+  const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+  for (const size_t length : {size_t{240}, size_t{250}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    for (const bool unnamedFiles : {true, false}) {
+      test::FaultyFileSystem files({test::CallKind::kLock, 0, 0}, test::Traits{unnamedFiles});
+      NeverWait wait;
+      for (const int variant : {1, 2}) {  // made, then saved again
+        const std::optional<ProgramExit> save = Attempt([&] {
+          UpdateSettingsFile(files, name, wait,
+                             [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); });
+        });
+        EXPECT_FALSE(save.has_value()) << save->standardError;
+        EXPECT_EQ(FileBytes(name), AsVector(EncodeRecord(SampleRecord(variant))));
+        EXPECT_EQ(Entries("."), std::vector<std::string>{name});
+      }
+      fs::remove(name);
+    }
+  }
 }
 
 }  // namespace
