@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "ctl/changes.h"
 #include "ctl/checks.h"
 #include "ctl/document.h"
 #include "ctl/list_layout.h"
@@ -36,7 +37,7 @@ using Json = nlohmann::ordered_json;
 // A document to load is a few kilobytes; this much is not one.
 constexpr size_t kDocumentLimit = size_t{1} << 20;
 
-enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4 };
+enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4, kVerbose = 8, kDryRun = 16, kRecord = 32 };
 
 // `-f -`: the record is read from standard input.
 constexpr std::string_view kStandardInput = "-";
@@ -75,7 +76,12 @@ constexpr std::array kFlagOptions{
     FlagOption{kJson, "json", "write JSON for tools"},
     FlagOption{kNames, "names", "only the setting names, one a line (reads no file)"},
     FlagOption{kRecovery, "recovery", "the recovery set instead of the first-run defaults"},
+    FlagOption{kVerbose, "verbose", "a line for each setting changed: its old and its new value"},
+    FlagOption{kDryRun, "dry-run", "the lines of --verbose for what would change; nothing is written"},
+    FlagOption{kRecord, "record", "FILE is another settings file, not a document"},
 };
+// The options of the commands that change the file.
+constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun;
 
 Status Fail(Environment& env, Status status, const std::string& message) {
   env.error << "chvoxctl: " << message << '\n';
@@ -168,26 +174,51 @@ class BoundedWait final : public LockWait {
   bool said_ = false;
 };
 
+// What a change did to the file, or would do on a dry run.
+struct Outcome {
+  SettingsRecord before;  // as read; the first-run defaults for a missing file
+  SettingsRecord after;
+  bool created = false;  // the file did not exist
+  bool written = false;  // its bytes are replaced (a dry run: would be)
+};
+
+void Report(Context& c, const Outcome& outcome);
+
+// The change on the file as read: what it makes of it, and the bytes to
+// write, none when every byte stays as it was. A missing file starts from the
+// first-run defaults, as the editor makes it, and is written once, whole.
+template <class Change>
+std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const Change& change, Outcome& outcome) {
+  SettingsRecord record;
+  if (file.exists) {
+    WarnIfShort(c, file);
+    record = AsTheEditorReadsIt(file);
+  } else {
+    ApplyFirstRunDefaults(record);
+  }
+  outcome = {record, record, !file.exists, false};
+  change(outcome.after);
+  const RecordBytes bytes = EncodeRecord(outcome.after);
+  outcome.written = !(file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes);
+  if (!outcome.written) return std::nullopt;
+  return bytes;
+}
+
 // Read, change and save under the writers' lock, the file read again once
-// the lock is held, so that a change made meanwhile by anyone is kept. A
-// missing file starts from the first-run defaults, as the editor makes it, and
-// is written once, whole. A change that leaves every byte as it was writes nothing.
+// the lock is held, so that a change made meanwhile by anyone is kept. A dry
+// run only reads, as get does: no lock, no clean-up, nothing written.
 template <class Change>
 Status Update(Context& c, const Change& change) {
-  BoundedWait wait(c);
-  UpdateSettingsFile(c.env.files, c.call.path, wait, [&](const SettingsFile& file) -> std::optional<RecordBytes> {
-    SettingsRecord record;
-    if (file.exists) {
-      WarnIfShort(c, file);
-      record = AsTheEditorReadsIt(file);
-    } else {
-      ApplyFirstRunDefaults(record);
-    }
-    change(record);
-    const RecordBytes bytes = EncodeRecord(record);
-    if (file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes) return std::nullopt;
-    return bytes;
-  });
+  Outcome outcome;
+  if (c.call.Has(kDryRun)) {
+    ReadOnlyFiles reader(c.env.files);
+    Changed(c, ReadSettingsFile(reader, c.call.path, false), change, outcome);
+  } else {
+    BoundedWait wait(c);
+    UpdateSettingsFile(c.env.files, c.call.path, wait,
+                       [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+  }
+  Report(c, outcome);
   return Status::kOk;
 }
 
@@ -221,12 +252,40 @@ void WriteJson(Environment& env, const Json& json) { env.output << json.dump(2) 
 // JSON holds only UTF-8: a name that is not is given as the messages show it.
 std::string JsonName(const std::string& name) { return IsUtf8(name) ? name : Printable(name); }
 
-// A text in quotes, so its spaces and an empty text show.
-std::string ListedValue(const SettingsRecord& record, const Setting& s) {
-  const std::string shown = ShownValue(record, s);
-  if (s.kind == SettingKind::kText) return '"' + shown + '"';
-  const std::string_view name = ColourName(s, NumberOf(record, s));
-  return name.empty() ? shown : shown + " " + std::string(name);
+// --- What changed ---------------------------------------------------------------
+
+Json JsonChanges(const SettingsRecord& before, const SettingsRecord& after) {
+  Json changes = Json::array();
+  for (const Setting* s : ChangedSettings(before, after)) {
+    changes.push_back({{"setting", s->name}, {"old", JsonValue(before, *s)}, {"new", JsonValue(after, *s)}});
+  }
+  return changes;
+}
+
+void WriteChangeLines(Context& c, const SettingsRecord& before, const SettingsRecord& after) {
+  for (const Setting* s : ChangedSettings(before, after)) c.env.output << ChangeLine(*s, before, after) << '\n';
+}
+
+// With --json always; as lines with --verbose or --dry-run, where a file made
+// or rewritten without a setting changing gets a line of its own.
+void Report(Context& c, const Outcome& outcome) {
+  const bool dryRun = c.call.Has(kDryRun);
+  if (c.call.Has(kJson)) {
+    WriteJson(c.env, {{"file", JsonName(c.call.path)},
+                      {"changed", outcome.written},
+                      {"created", outcome.created},
+                      {"dryRun", dryRun},
+                      {"changes", JsonChanges(outcome.before, outcome.after)}});
+    return;
+  }
+  if (!dryRun && !c.call.Has(kVerbose)) return;
+  if (outcome.created) {
+    c.env.output << c.call.FileName() << (dryRun ? ": would be made" : ": made") << " from the first-run defaults\n";
+  } else if (outcome.written && ChangedSettings(outcome.before, outcome.after).empty()) {
+    c.env.output << c.call.FileName() << (dryRun ? ": would be rewritten" : ": rewritten")
+                 << " as chvoxcfg writes it; no setting changes\n";
+  }
+  WriteChangeLines(c, outcome.before, outcome.after);
 }
 
 // --- The commands -------------------------------------------------------------
@@ -373,17 +432,66 @@ std::variant<std::string, Status> ReadDocument(Context& c, const std::string& na
   return text;
 }
 
-Status RunLoad(Context& c) {
-  const std::string name = c.call.operands.empty() ? "-" : c.call.operands.front();
+// The FILE operand of load and diff; standard input without one.
+std::string DocumentName(const Context& c) { return c.call.operands.empty() ? "-" : c.call.operands.front(); }
+
+// A document's assignments, every value checked, or the status to end with.
+std::variant<std::vector<Assignment>, Status> ReadAssignments(Context& c, const std::string& name) {
   auto read = ReadDocument(c, name);
   if (auto* status = std::get_if<Status>(&read)) return *status;
   const std::string shownName = name == "-" ? "standard input" : Printable(name);
-  const ParsedDocument document = ParseDocument(std::get<std::string>(read), shownName);
+  ParsedDocument document = ParseDocument(std::get<std::string>(read), shownName);
   for (const DocumentError& error : document.errors) {
     c.env.error << "chvoxctl: " << shownName << ':' << error.line << ": " << Printable(error.message) << '\n';
   }
   if (!document.errors.empty()) return Status::kInvalidValue;
-  return StoreAll(c, document.assignments);
+  return std::move(document.assignments);
+}
+
+Status RunLoad(Context& c) {
+  auto read = ReadAssignments(c, DocumentName(c));
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  return StoreAll(c, std::get<std::vector<Assignment>>(read));
+}
+
+// The other side of diff: another settings file read as the settings file
+// is, or the settings file as a document would leave it (as load would).
+std::variant<SettingsRecord, Status> OtherSide(Context& c, const std::string& name, const SettingsRecord& file) {
+  if (c.call.Has(kRecord)) {
+    Invocation other = c.call;
+    other.path = name;
+    Context otherContext{c.env, other};
+    return ReadRecord(otherContext);
+  }
+  auto read = ReadAssignments(c, name);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  SettingsRecord record = file;
+  for (const Assignment& a : std::get<std::vector<Assignment>>(read)) Store(record, *a.setting, a.value);
+  return record;
+}
+
+// Status 0 when the two agree, 1 when they differ, as diff tools do.
+Status RunDiff(Context& c) {
+  const std::string name = DocumentName(c);
+  if (name == "-" && c.call.path == kStandardInput) {
+    return Usage(c.env, "diff: the settings file and the other side cannot both be standard input");
+  }
+  auto read = ReadRecord(c);
+  if (auto* status = std::get_if<Status>(&read)) return *status;
+  const auto& record = std::get<SettingsRecord>(read);
+  auto other = OtherSide(c, name, record);
+  if (auto* status = std::get_if<Status>(&other)) return *status;
+  const auto& otherRecord = std::get<SettingsRecord>(other);
+  const bool differ = !ChangedSettings(record, otherRecord).empty();
+  if (c.call.Has(kJson)) {
+    WriteJson(c.env, {{"file", JsonName(c.call.path)},
+                      {"other", JsonName(name)},
+                      {"differ", differ},
+                      {"changes", JsonChanges(record, otherRecord)}});
+  } else {
+    WriteChangeLines(c, record, otherRecord);
+  }
+  return differ ? Status::kFindings : Status::kOk;
 }
 
 Status RunCheck(Context& c) {
@@ -415,14 +523,19 @@ constexpr std::array kCommands{
             "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, false, 0, 0,
             RunList},
     Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
-    Command{"set", "set NAME=VALUE...", "change settings; every value is checked before anything is written", 0, true,
-            1, SIZE_MAX, RunSet},
+    Command{"set", "set [--verbose | --dry-run] [--json] NAME=VALUE...",
+            "change settings; every value is checked before anything is written", kChangeFlags, true, 1, SIZE_MAX,
+            RunSet},
     Command{"dump", "dump", "the whole record as a TOML document", 0, false, 0, 0, RunDump},
-    Command{"load", "load [FILE | -]", "set what a TOML document (standard input without FILE) gives", 0, true, 0, 1,
-            RunLoad},
+    Command{"load", "load [--verbose | --dry-run] [--json] [FILE | -]",
+            "set what a TOML document (standard input without FILE) gives", kChangeFlags, true, 0, 1, RunLoad},
     Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, false, 0, 0, RunCheck},
-    Command{"reset", "reset [--recovery]", "the first-run defaults, or with --recovery the recovery set", kRecovery,
-            true, 0, 0, RunReset},
+    Command{"reset", "reset [--recovery] [--verbose | --dry-run] [--json]",
+            "the first-run defaults, or with --recovery the recovery set", kRecovery | kChangeFlags, true, 0, 0,
+            RunReset},
+    Command{"diff", "diff [--json] [--record] [FILE | -]",
+            "what load would change, or with --record how FILE differs; status 1 when anything does", kJson | kRecord,
+            false, 0, 1, RunDiff},
 };
 
 const Command* FindCommand(std::string_view name) {
@@ -445,9 +558,12 @@ void GeneralHelp(std::ostream& out) {
          "  --help      this text; chvoxctl COMMAND --help tells about one command\n"
          "  --version   the program's version\n\n"
          "Commands:\n";
+  // A synopsis too long for its column has the summary on the next line.
+  constexpr size_t kColumn = 28;
   for (const Command& command : kCommands) {
     std::string synopsis(command.synopsis);
-    synopsis.resize(std::max<size_t>(synopsis.size() + 2, 28), ' ');
+    synopsis += synopsis.size() + 2 > kColumn ? "\n" + std::string(kColumn + 2, ' ')
+                                              : std::string(kColumn - synopsis.size(), ' ');
     out << "  " << synopsis << command.summary << '\n';
   }
   out << "\nman chvoxctl tells the setting names, the values they take and the exit statuses.\n";

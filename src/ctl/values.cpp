@@ -129,6 +129,13 @@ std::string ShownValue(const SettingsRecord& record, const Setting& setting) {
   }
 }
 
+std::string ListedValue(const SettingsRecord& record, const Setting& setting) {
+  const std::string shown = ShownValue(record, setting);
+  if (setting.kind == SettingKind::kText) return '"' + shown + '"';
+  const std::string_view name = ColourName(setting, NumberOf(record, setting));
+  return name.empty() ? shown : shown + " " + std::string(name);
+}
+
 std::string KindText(const Setting& setting) {
   switch (setting.kind) {
     case SettingKind::kText:

@@ -31,6 +31,10 @@ void Store(SettingsRecord& record, const Setting& setting, const Value& value);
 // For `get`: the text as shown, the number in decimal, yes or no.
 std::string ShownValue(const SettingsRecord& record, const Setting& setting);
 
+// For list and the change lines: a text in quotes, so its spaces and an
+// empty text show; a colour with its palette name ("14 yellow").
+std::string ListedValue(const SettingsRecord& record, const Setting& setting);
+
 // "text of capacity 66", "yes/no", "count 0-65535", "text colour 0-15",
 // "background colour 0-7".
 std::string KindText(const Setting& setting);

@@ -42,7 +42,7 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
       {{"frob"}, missing, Status::kUsage, "", "unknown command 'frob'", After::kAbsent},
       {{"--bogus", "list"}, present, Status::kUsage, "", "unknown option '--bogus'", After::kUntouched},
       {{"get", "--bogus", "fgText"}, present, Status::kUsage, "", "get: unknown option '--bogus'", After::kUntouched},
-      {{"reset", "--json"}, present, Status::kUsage, "", "reset: unknown option '--json'", After::kUntouched},
+      {{"reset", "--names"}, present, Status::kUsage, "", "reset: unknown option '--names'", After::kUntouched},
       {{"-f"}, present, Status::kUsage, "", "option '-f' needs a value", After::kUntouched},
       {{"get"}, present, Status::kUsage, "", "get: missing arguments", After::kUntouched},
       {{"dump", "extra"}, present, Status::kUsage, "", "dump: unexpected argument 'extra'", After::kUntouched},
@@ -67,7 +67,7 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
       {{"set", "--help"},
        missing,
        Status::kOk,
-       "Usage: chvoxctl [-C DIR] [-f FILE] set NAME=VALUE",
+       "Usage: chvoxctl [-C DIR] [-f FILE] set [--verbose | --dry-run] [--json] NAME=VALUE",
        "",
        After::kAbsent},
       {{"--version"}, missing, Status::kOk, "chvoxctl 2.0.0\n", "", After::kAbsent},
@@ -424,6 +424,164 @@ TEST(CtlShortFile, ReadsAsTheRecoverySetWithAWarning) {
   RecordBytes expected = RecoveryBytes();
   expected[149] = 1;
   EXPECT_EQ(ctl.Bytes(), AsBytes(expected));
+}
+
+enum class Start { kMissing, kFirstRun, kShort };
+
+struct ChangeCase {
+  Start start;
+  std::vector<std::string> arguments;
+  std::string input;  // standard input
+  Status status;
+  std::string out;  // all of standard output; FILE stands for the file's name
+  bool written;     // else the file is as it was (or still missing)
+};
+
+// set, load and reset say nothing unless asked; with --verbose a line for each
+// setting changed and none for what stayed; --dry-run the same lines, nothing
+// written. A file made or rewritten with no setting changing says so.
+TEST(CtlChanges, VerboseAndDryRunShowEachChange) {
+  const ChangeCase cases[] = {
+      {Start::kFirstRun, {"set", "fgText=yellow"}, "", Status::kOk, "", true},
+      {Start::kFirstRun,
+       {"set", "--verbose", "fgText=yellow"},
+       "",
+       Status::kOk,
+       "fgText: 13 light-magenta -> 14 yellow\n",
+       true},
+      {Start::kFirstRun, {"set", "--verbose", "fgText=13", "bgBox=black"}, "", Status::kOk, "", false},
+      {Start::kFirstRun,
+       {"set", "--dry-run", "fgText=yellow", "moreMessage=more?", "useHostMorePrompt=no"},
+       "",
+       Status::kOk,
+       "fgText: 13 light-magenta -> 14 yellow\nmoreMessage: \"Press ENTER for more ...\" -> \"more?\"\n",
+       false},
+      {Start::kMissing,
+       {"set", "--dry-run", "fgText=13"},
+       "",
+       Status::kOk,
+       "FILE: would be made from the first-run defaults\n",
+       false},
+      {Start::kMissing,
+       {"reset", "--verbose", "--recovery"},
+       "",
+       Status::kOk,
+       "FILE: made from the first-run defaults\nfgContinue: 7 light-grey -> 9 light-blue\nfgText: 13 light-magenta -> "
+       "11 "
+       "light-cyan\nfgHeading: 15 white -> 13 light-magenta\nfgLine: 9 light-blue -> 1 blue\nfgDate: 7 light-grey -> "
+       "14 "
+       "yellow\nfgBox: 9 light-blue -> 1 blue\nfgMore: 7 light-grey -> 9 light-blue\n",
+       true},
+      {Start::kShort,
+       {"set", "--verbose", "fgText=11"},
+       "",
+       Status::kOk,
+       "FILE: rewritten as chvoxcfg writes it; no setting changes\n",
+       true},
+      {Start::kFirstRun,
+       {"load", "--verbose"},
+       "bgBox = 'red'\nfgText = 13\n",
+       Status::kOk,
+       "bgBox: 0 black -> 4 red\n",
+       true},
+      {Start::kFirstRun, {"load", "--dry-run"}, "bgBox = 'red'\nfgText = 16\n", Status::kInvalidValue, "", false},
+      {Start::kFirstRun, {"reset", "--dry-run"}, "", Status::kOk, "", false},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlFixture ctl;
+    if (c.start == Start::kFirstRun) ctl.Write(FirstRunBytes());
+    if (c.start == Start::kShort) ctl.Write(Bytes(10, 0));
+    const FileState before = ctl.State();
+    const CtlRun run = ctl.Run(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::string out = c.out;
+    if (const size_t at = out.find("FILE"); at != std::string::npos) out.replace(at, 4, ctl.File());
+    EXPECT_EQ(run.out, out);
+    EXPECT_EQ(ctl.State() != before, c.written);
+  }
+}
+
+// --json reports whether the file changed (or would), whether it was made,
+// and each change with its typed values; a second run changes nothing.
+TEST(CtlChanges, JsonReportsChangedAndTheChanges) {
+  CtlFixture ctl;
+  const auto dry = nlohmann::json::parse(ctl.Run({"set", "--json", "--dry-run", "useHostMorePrompt=yes"}).out);
+  EXPECT_EQ(dry, nlohmann::json::parse(R"({"file": ")" + ctl.File() + R"(", "changed": true, "created": true,
+      "dryRun": true, "changes": [{"setting": "useHostMorePrompt", "old": false, "new": true}]})"));
+  EXPECT_FALSE(ctl.Bytes().has_value());
+
+  const auto first = nlohmann::json::parse(ctl.Run({"set", "--json", "useHostMorePrompt=yes", "moreMessage=m"}).out);
+  EXPECT_EQ(first["changed"], true);
+  EXPECT_EQ(first["created"], true);
+  EXPECT_EQ(first["changes"][0], nlohmann::json::parse(R"({"setting": "moreMessage", "old": "Press ENTER for more ...",
+                                                         "new": "m"})"));
+  const auto again = nlohmann::json::parse(ctl.Run({"set", "--json", "useHostMorePrompt=yes"}).out);
+  EXPECT_EQ(again["changed"], false);
+  EXPECT_EQ(again["created"], false);
+  EXPECT_EQ(again["changes"], nlohmann::json::array());
+}
+
+struct DiffCase {
+  std::vector<std::string> arguments;
+  std::string input;
+  Status status;
+  std::string out;  // all of standard output
+  std::string err;  // a part of standard error
+};
+
+// diff: status 0 when the two sides agree, 1 with a line for each difference
+// (the file's value, then the other side's), chvoxctl's other statuses for
+// its other failures; the file is never touched.
+TEST(CtlDiff, AgreesDiffersOrFails) {
+  const DiffCase cases[] = {
+      {{"diff"}, "fgText = 'blue'\nbgBox = 0\n", Status::kOk, "", ""},
+      {{"diff", "--json"}, "fgText = 1\n", Status::kOk, "", ""},
+      {{"diff"},
+       "fgText = 14\nuseHostMorePrompt = true\n",
+       Status::kFindings,
+       "fgText: 1 blue -> 14 yellow\nuseHostMorePrompt: no -> yes\n",
+       ""},
+      {{"diff", "fgText = 14"}, "", Status::kFileError, "", "cannot open"},
+      {{"diff"}, "fgText = 16\n", Status::kInvalidValue, "", "standard input:1: "},
+      {{"diff", "--record", "other.cfg"},
+       "",
+       Status::kFindings,
+       "outputPath: \"C:\\SBBS\\TEXT\\\" -> \"C:\\BBS\"\nbgBox: 0 black -> 2 green\n",
+       ""},
+      {{"diff", "--record", "same.cfg"}, "", Status::kOk, "", ""},
+      {{"diff", "--record", "none.cfg"}, "", Status::kMissingFile, "", "none.cfg: no such settings file"},
+      {{"-f", "-", "diff", "--record", "same.cfg"}, "", Status::kFindings, "", "warning: standard input holds 0 bytes"},
+      {{"-f", "-", "diff"}, "", Status::kUsage, "", "cannot both be standard input"},
+      {{"-f", "none.cfg", "diff"}, "", Status::kMissingFile, "", "no such settings file"},
+      {{"diff", "a", "b"}, "", Status::kUsage, "", "unexpected argument 'b'"},
+  };
+  for (const DiffCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + c.input);
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    ctl.Run({"-f", "same.cfg", "set", "fgText=1"});
+    ctl.Run({"-f", "other.cfg", "set", "fgText=1", "outputPath=C:\\BBS", "bgBox=2"});
+    ctl.Run({"set", "fgText=1"});
+    const FileState before = ctl.State();
+    // A document named on the command line is read from where chvoxctl
+    // started, not from -C's directory: name the scratch files in full.
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments.back().ends_with(".cfg")) arguments.back() = (ctl.Directory() / arguments.back()).string();
+    const CtlRun run = ctl.Run(arguments, c.input);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.arguments[1] == "--json") {
+      EXPECT_EQ(nlohmann::json::parse(run.out)["differ"], c.status == Status::kFindings);
+    } else if (!c.out.empty() || c.arguments[0] != "-f") {
+      EXPECT_EQ(run.out, c.out);
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_THAT(run.err, HasSubstr(c.err));
+    }
+    EXPECT_EQ(ctl.State(), before);
+  }
 }
 
 TEST(CtlReset, WritesEitherDefaultSet) {

@@ -67,6 +67,9 @@ expect "chvoxctl get fg" "fgBox fgContinue fgDate fgHeading fgLine fgMore fgText
 expect "chvoxctl set fgText=1 bgCo" "bgContinue= "
 expect "chvoxctl list --" "--help --json --names "
 expect "chvoxctl reset --r" "--recovery "
+expect "chvoxctl d" "diff dump "
+expect "chvoxctl set --d" "--dry-run "
+expect "chvoxctl diff --" "--help --json --record "
 expect "chvoxctl set fgText=light-" \
   "light-blue light-cyan light-green light-grey light-magenta light-red "
 expect "chvoxctl set bgBox=" "black blue brown cyan green light-grey magenta red "
