@@ -554,7 +554,7 @@ void GeneralHelp(std::ostream& out) {
          "              the one before; a document named to load is still read from\n"
          "              the directory chvoxctl started in\n"
          "  -f FILE     work on FILE (relative to DIR) instead of CHVOX.CFG; -f - reads\n"
-         "              the record from standard input (list, get, dump, check)\n"
+         "              the record from standard input (list, get, dump, check, diff)\n"
          "  --help      this text; chvoxctl COMMAND --help tells about one command\n"
          "  --version   the program's version\n\n"
          "Commands:\n";
