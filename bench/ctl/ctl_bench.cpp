@@ -1,6 +1,7 @@
 // chvoxctl's start-up and a script's loop of gets, each against the C++ floor
-// (floors/floor_get.cpp) measured in the same run.
-//   bench_ctl CHVOXCTL FLOOR_GET [RUNS] [LOOP]
+// (floors/floor_get.cpp) and git config --get measured in the same run, with
+// what the start of any process and of the C++ runtime alone cost beside them.
+//   bench_ctl CHVOXCTL FLOOR_GET FLOOR_EMPTY_C FLOOR_EMPTY_CXX CHVOXCTL_STATIC_RUNTIME [RUNS] [LOOP]
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ctl/commands.h"
@@ -67,6 +70,20 @@ Run Spawn(const std::vector<std::string>& arguments) {
   return run;
 }
 
+// The program `name` as the shell would find it on PATH.
+std::string Which(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+  while (!rest.empty()) {
+    const size_t colon = std::min(rest.find(':'), rest.size());
+    const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, colon)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    rest.remove_prefix(std::min(colon + 1, rest.size()));
+  }
+  std::fprintf(stderr, "bench_ctl: %s is not on PATH\n", name.c_str());
+  std::exit(1);
+}
+
 template <class T>
 T Median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
@@ -94,12 +111,14 @@ std::pair<double, double> LoopsMs(const std::vector<std::string>& program, const
 
 int main(int argc, char** argv) {
   using namespace chvox::bench;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_ctl CHVOXCTL FLOOR_GET [RUNS] [LOOP]\n");
+  if (argc < 6) {
+    std::fprintf(
+        stderr,
+        "usage: bench_ctl CHVOXCTL FLOOR_GET FLOOR_EMPTY_C FLOOR_EMPTY_CXX CHVOXCTL_STATIC_RUNTIME [RUNS] [LOOP]\n");
     return 2;
   }
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 101;
-  const int loop = argc > 4 ? std::atoi(argv[4]) : 1000;
+  const int runs = argc > 6 ? std::atoi(argv[6]) : 101;
+  const int loop = argc > 7 ? std::atoi(argv[7]) : 1000;
   const std::filesystem::path directory =
       std::filesystem::temp_directory_path() / ("bench-ctl-" + std::to_string(getpid()));
   std::filesystem::create_directories(directory);
@@ -107,32 +126,56 @@ int main(int argc, char** argv) {
   const std::vector<std::string> get{argv[1], "-C", directory.string(), "get", "fgText"};
   const std::vector<std::string> floor{argv[2], file};
   Spawn({argv[1], "-C", directory.string(), "reset"});
-  if (Spawn(get).out != "13\n" || Spawn(floor).out != "13\n") {
-    std::fprintf(stderr, "chvoxctl get and the floor disagree\n");
-    return 1;
-  }
-
-  // Each round runs the three in a new random order.
-  std::vector<double> getMs, floorMs, noiseMs;
-  std::vector<long> getKb, floorKb;
-  std::mt19937 random(12345);
-  std::vector<int> order{0, 1, 2};
-  for (int round = 0; round < runs; ++round) {
-    std::shuffle(order.begin(), order.end(), random);
-    for (const int which : order) {
-      const Run run = Spawn(which == 0 ? get : floor);
-      if (which == 0) getMs.push_back(run.ms), getKb.push_back(run.peakKb);
-      if (which == 1) floorMs.push_back(run.ms), floorKb.push_back(run.peakKb);
-      if (which == 2) noiseMs.push_back(run.ms);
+  // The same setting in a repository's configuration, for git config --get.
+  const std::string git = Which("git");
+  Spawn({git, "init", "-q", directory.string()});
+  Spawn({git, "-C", directory.string(), "config", "chvox.fgtext", "13"});
+  const std::vector<std::vector<std::string>> programs{
+      get,
+      floor,
+      floor,  // the floor again: how far two runs of one program differ
+      {git, "-C", directory.string(), "config", "--get", "chvox.fgtext"},
+      {argv[3]},
+      {argv[4]},
+      {argv[5], "-C", directory.string(), "get", "fgText"},
+  };
+  enum : size_t { kGet, kFloor, kNoise, kGit, kEmptyC, kEmptyCxx, kStaticRuntime };
+  for (const size_t which : {kGet, kFloor, kGit, kStaticRuntime}) {
+    if (Spawn(programs[which]).out != "13\n") {
+      std::fprintf(stderr, "%s does not print the setting as chvoxctl get does\n", programs[which][0].c_str());
+      return 1;
     }
   }
-  const double getMedian = Median(getMs);
-  const double floorMedian = Median(floorMs);
-  PrintRow({Format("chvoxctl get start-up to exit / C++ floor (median of %d)", runs), Format("%.2f ms", getMedian),
-            Format("%.2f ms C++ floor", floorMedian), getMedian / floorMedian, "<= 1.2",
-            getMedian / floorMedian <= 1.2});
-  PrintRow({"chvoxctl get noise: C++ floor / itself", Format("%.2f ms", Median(noiseMs)),
-            Format("%.2f ms C++ floor", floorMedian), Median(noiseMs) / floorMedian, "", true});
+
+  // Each round runs them all in a new random order.
+  std::vector<std::vector<double>> ms(programs.size());
+  std::vector<long> getKb, floorKb;
+  std::mt19937 random(12345);
+  std::vector<size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (int round = 0; round < runs; ++round) {
+    std::shuffle(order.begin(), order.end(), random);
+    for (const size_t which : order) {
+      const Run run = Spawn(programs[which]);
+      ms[which].push_back(run.ms);
+      if (which == kGet) getKb.push_back(run.peakKb);
+      if (which == kFloor) floorKb.push_back(run.peakKb);
+    }
+  }
+  const auto median = [&ms](size_t which) { return Median(ms[which]); };
+  const auto row = [&median](const std::string& figure, size_t which, size_t reference, const std::string& name,
+                             double target) {
+    const double ratio = median(which) / median(reference);
+    PrintRow({figure, Format("%.2f ms", median(which)), Format("%.2f ms ", median(reference)) + name, ratio,
+              target > 0 ? Format("<= %.1f", target) : "", target <= 0 || ratio <= target});
+  };
+  row(Format("chvoxctl get start-up to exit / C++ floor (median of %d)", runs), kGet, kFloor, "C++ floor", 1.2);
+  row("chvoxctl get noise: C++ floor / itself", kNoise, kFloor, "C++ floor", 0);
+  row("chvoxctl get / git config --get", kGet, kGit, "git config --get", 1.0);
+  row("C++ runtime alone (empty C++ program) / git config --get", kEmptyCxx, kGit, "git config --get", 0);
+  row("C++ runtime alone / empty C program", kEmptyCxx, kEmptyC, "empty C program", 0);
+  row("chvoxctl get, C++ runtime linked in (not shipped) / git config --get", kStaticRuntime, kGit, "git config --get",
+      0);
   const long kb = Median(getKb);
   const long floorKbMedian = Median(floorKb);
   PrintRow({"chvoxctl get peak RSS / C++ floor", Format("%ld kB", kb), Format("%ld kB C++ floor", floorKbMedian),

@@ -1,6 +1,8 @@
 // Start-up to the first complete frame, peak resident memory and idle CPU of
 // chvoxcfg, each against the floor programs measured in the same run.
-//   bench_startup CHVOXCFG FLOOR_C FLOOR_CXX FLOOR_CURSES [RUNS] [IDLE_SECONDS]
+//   bench_startup CHVOXCFG FLOOR_C FLOOR_CXX FLOOR_CURSES [RUNS] [IDLE_SECONDS] [CHVOXCFG_STATIC_RUNTIME]
+// The last, chvoxcfg with the C++ runtime linked in, is never shipped: it
+// shows how much of the start-up loading that library is.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -119,7 +121,9 @@ std::string IdleText(const Idle& idle) {
 int main(int argc, char** argv) {
   using namespace chvox::bench;
   if (argc < 5) {
-    std::fprintf(stderr, "usage: %s CHVOXCFG FLOOR_C FLOOR_CXX FLOOR_CURSES [RUNS] [IDLE_SECONDS]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s CHVOXCFG FLOOR_C FLOOR_CXX FLOOR_CURSES [RUNS] [IDLE_SECONDS] [CHVOXCFG_STATIC_RUNTIME]\n",
+                 argv[0]);
     return 2;
   }
   const int runs = argc > 5 ? std::atoi(argv[5]) : 51;
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
       // The C++ floor again, to show how far two runs of one program differ.
       {"C++ floor, second copy", path(argv[3]), FloorComplete},
   };
+  if (argc > 7) programs.push_back({"chvoxcfg, C++ runtime linked in", path(argv[7]), MenuComplete});
   chvox::e2e::ScratchDirectory directory;
   // The first run creates CHVOX.CFG; the timed ones load it, as every later start does.
   for (Program& program : programs) Calibrate(program, directory.path());
@@ -157,10 +162,15 @@ int main(int argc, char** argv) {
   PrintRow({"start-up to first frame / C++ floor" + runsText, Ms(appMs), Ms(cxxMs) + " C++ floor", appMs / cxxMs,
             "<= 1.2", appMs <= 1.2 * cxxMs});
   PrintRow({"start-up to first frame / curses floor", Ms(appMs), Ms(cursesMs) + " curses floor", appMs / cursesMs,
-            "< 1.0", appMs < cursesMs});
+            "<= 0.9", appMs <= 0.9 * cursesMs});
   PrintRow({"start-up to first frame / plain C floor", Ms(appMs), Ms(cMs) + " plain C floor", appMs / cMs, "", true});
   const double againMs = Median(programs[4].startupMs);
   PrintRow({"start-up noise: C++ floor / itself", Ms(againMs), Ms(cxxMs) + " C++ floor", againMs / cxxMs, "", true});
+  if (programs.size() > 5) {
+    const double staticMs = Median(programs[5].startupMs);
+    PrintRow({"start-up, chvoxcfg with the C++ runtime linked in (not shipped) / curses floor", Ms(staticMs),
+              Ms(cursesMs) + " curses floor", staticMs / cursesMs, "", true});
+  }
 
   const double appKb = Median(app.peakKb);
   const double cxxKb = Median(programs[2].peakKb);
