@@ -333,10 +333,11 @@ void Renderer::MoveTo(Screen& screen, const Frame& frame, int column, int row, s
   screen.row = row;
 }
 
-void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out) const {
+void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out, size_t limit) const {
   const int rows = VisibleRows();
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
+      if (out.size() > limit) return;
       if (caps_.lastCellScrolls && column == kColumns && row == caps_.rows && caps_.columns == kColumns) continue;
       const size_t index = CellIndex(column, row);
       const Cell cell = frame.cells[index];
@@ -389,11 +390,19 @@ std::string Renderer::Repaint(const Frame& frame) {
   fullRepaint_ = false;
   // Either clear and paint every cell, or, where a clear paints with the
   // current background, clear to black and paint only what is not black.
+  // The clear to black is painted first, so that painting every cell can
+  // stop once it is the longer: on a mostly black screen, within its first rows.
+  Screen black;
+  std::string cleared;
+  if (caps_.backColourErase) PaintAfterClear(Kept(screen_), frame, black, cleared);
   Screen plain = screen_;
   std::string painted(kClearScreen);
   for (Shown& shown : plain.cells) shown.known = false;
-  Paint(plain, frame, painted);
-  if (caps_.backColourErase) ClearIfShorter(Kept(screen_), frame, plain, painted);
+  Paint(plain, frame, painted, caps_.backColourErase ? cleared.size() : std::string::npos);
+  if (caps_.backColourErase && cleared.size() < painted.size()) {
+    plain = black;
+    painted = std::move(cleared);
+  }
   screen_ = plain;
   return caps_.hideCursor + painted + caps_.showCursor;
 }
@@ -402,15 +411,19 @@ Renderer::KeptByClear Renderer::Kept(const Screen& screen) {
   return KeptByClear{screen.pen, screen.column, screen.row, screen.lineDrawing};
 }
 
+void Renderer::PaintAfterClear(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const {
+  screen.pen = before.pen;
+  screen.column = before.column;
+  screen.row = before.row;
+  screen.lineDrawing = before.lineDrawing;
+  ClearToBlack(screen, out);
+  Paint(screen, frame, out);
+}
+
 void Renderer::ClearIfShorter(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const {
   Screen black;
-  black.pen = before.pen;
-  black.column = before.column;
-  black.row = before.row;
-  black.lineDrawing = before.lineDrawing;
   std::string cleared;
-  ClearToBlack(black, cleared);
-  Paint(black, frame, cleared);
+  PaintAfterClear(before, frame, black, cleared);
   if (cleared.size() < out.size()) {
     screen = black;
     out = std::move(cleared);

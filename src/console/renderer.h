@@ -84,7 +84,8 @@ class Renderer {
   Pen PenFor(Cell cell) const;
   bool Fits(const Pen& pen, Cell cell) const;
   bool Drawable(const Screen& screen, Cell cell) const;
-  void Paint(Screen& screen, const Frame& frame, std::string& out) const;
+  // Stops once `out` is longer than `limit`: such a paint only lost a comparison.
+  void Paint(Screen& screen, const Frame& frame, std::string& out, size_t limit = std::string::npos) const;
   // A cursor move, and the cell it rewrites from on the way when it does.
   struct Move {
     std::string bytes;
@@ -115,7 +116,9 @@ class Renderer {
   };
   static KeptByClear Kept(const Screen& screen);
   // A clear to black and the cells not black, from the terminal's state
-  // `before`, in place of `out` and `screen` where that is shorter.
+  // `before`, into `screen` and `out`.
+  void PaintAfterClear(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const;
+  // The same in place of `out` and `screen` where that is shorter.
   void ClearIfShorter(const KeptByClear& before, const Frame& frame, Screen& screen, std::string& out) const;
   // The changes since the last frame; the whole frame after a resize.
   std::string Update(const Frame& frame);
