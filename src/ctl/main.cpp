@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ctl/commands.h"
+#include "ctl/descriptor_buffer.h"
 #include "settings/posix_file_system.h"
 
 namespace {
@@ -28,15 +30,22 @@ int main(int argc, char** argv) {
   // failed save, instead of killing the program half-way; a disposition
   // inherited from the parent is no reason to die either.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::ios::sync_with_stdio(false);
+  using chvox::ctl::DescriptorBuffer;
+  using chvox::ctl::Flow;
+  DescriptorBuffer inBuffer(STDIN_FILENO, Flow::kIn);
+  DescriptorBuffer outBuffer(STDOUT_FILENO, Flow::kOut);
+  DescriptorBuffer errorBuffer(STDERR_FILENO, Flow::kOutAtOnce);
+  std::istream in(&inBuffer);
+  std::ostream out(&outBuffer);
+  std::ostream error(&errorBuffer);
   chvox::PosixFileSystem files;
   const auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
-  chvox::ctl::Environment environment{files, pause, std::cin, std::cout, std::cerr, TerminalWidth()};
+  chvox::ctl::Environment environment{files, pause, in, out, error, TerminalWidth()};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "chvoxctl: cannot write to standard output\n";
+  out.flush();
+  if (!out) {
+    error << "chvoxctl: cannot write to standard output\n";
     return static_cast<int>(chvox::ctl::Status::kFileError);
   }
   return static_cast<int>(status);
