@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "settings/child_process.h"
+#include "settings/faulty_file_system.h"
 #include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
@@ -255,6 +256,33 @@ TEST_F(SettingsStoreTest, AFileRemovedDuringTheRunIsMadeAgainWithTheUsualMode) {
   EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
   EXPECT_EQ(ModeOf(kSettingsFileName), 0640u);
   EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+}  // namespace
+}  // namespace chvox
+
+namespace chvox {
+namespace {
+
+// Another writer makes the file at the moment this first run finds it
+// missing (after the failed open, or after the new copy was made): the run
+// reads that file instead of failing, and the other's record stays.
+TEST(FirstRunRace, AFileAnotherWriterMadeMeanwhileIsRead) {
+  for (const test::CallKind when : {test::CallKind::kOpen, test::CallKind::kCreate}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+    test::FaultyFileSystem files({test::CallKind::kLock, 0, 0});
+    files.After(when, 1, [] { WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1)))); });
+    ScriptedDevice device;
+    Console console(device);
+    SettingsRecord record;
+    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files, record); });
+    EXPECT_FALSE(load.has_value()) << load->standardOutput << load->standardError;
+    EXPECT_EQ(record, SampleRecord(1));
+    EXPECT_EQ(device.BeepCount(), 0);
+    EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(1))));
+    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+  }
 }
 
 }  // namespace
