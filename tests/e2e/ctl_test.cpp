@@ -1,9 +1,12 @@
 // chvoxctl and the editor on one file: what chvoxctl sets, chvoxcfg shows on
 // its screens, and what the editor saves, chvoxctl reads back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,158 @@ TEST(Ctl, SetValuesShowOnTheEditorsScreens) {
   EXPECT_EQ(get.status, 0);
   EXPECT_EQ(get.out, "14\nPress ENTER for more\n");
   EXPECT_EQ(RunCtl({"-C", directory, "check"}).status, 0);
+}
+
+std::string Get(const std::string& directory, const std::string& name) {
+  const CtlResult get = RunCtl({"-C", directory, "get", name});
+  EXPECT_EQ(get.status, 0) << name;
+  return get.out;
+}
+
+// chvoxctl changes settings while the editor runs: before its load, on the
+// menu and on each of the four screens; the person changes one colour. The
+// editor's save keeps every one of chvoxctl's changes and its own.
+TEST(Ctl, ChangesMadeWhileTheEditorRunsSurviveItsSave) {
+  ScratchDirectory dir;
+  const std::string directory = dir.path().string();
+  WriteFile(dir / kSettingsFile, Record().bytes());
+  ASSERT_EQ(RunCtl({"-C", directory, "set", "fgLine=1"}).status, 0);
+
+  Session session(Options(dir));
+  const Screen& screen = session.screen();
+  ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  ASSERT_EQ(RunCtl({"-C", directory, "set", "moreMessage=set while the editor ran"}).status, 0);
+  const std::array<std::string, 4> onScreen{"outputPath=D:\\NEWS\\", "separator=-----", "fgDate=2", "bgBox=3"};
+  for (size_t i = 0; i < kScreens.size(); ++i) {
+    ASSERT_TRUE(OpenScreen(session, kScreens[i])) << screen.All();
+    ASSERT_EQ(RunCtl({"-C", directory, "set", onScreen[i]}).status, 0);
+    if (i == 2) {  // the text colours: Right raises the bulletin text's colour to 14
+      session.PressKey(VTERM_KEY_RIGHT);
+      ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 14; })) << screen.All();
+    }
+    session.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  }
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+
+  EXPECT_EQ(Get(directory, "fgLine"), "1\n");
+  EXPECT_EQ(Get(directory, "moreMessage"), "set while the editor ran\n");
+  EXPECT_EQ(Get(directory, "outputPath"), "D:\\NEWS\\\n");
+  EXPECT_EQ(Get(directory, "separator"), "-----\n");
+  EXPECT_EQ(Get(directory, "fgDate"), "2\n");
+  EXPECT_EQ(Get(directory, "bgBox"), "3\n");
+  EXPECT_EQ(Get(directory, "fgText"), "14\n");
+  EXPECT_EQ(RunCtl({"-C", directory, "check"}).status, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Another process holds the file's lock when Escape is pressed on the menu:
+// the editor waits without writing, says so after a second, and then saves
+// once the lock is let go, or quits unsaved on Ctrl-\.
+TEST(Ctl, TheEditorsSaveWaitsForAHeldLockAndSaysSo) {
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "Ctrl-\\" : "let go");
+    ScratchDirectory dir;
+    WriteFile(dir / kSettingsFile, Record().bytes());
+    Session session(Options(dir));
+    const Screen& screen = session.screen();
+    ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+    ASSERT_TRUE(OpenScreen(session, kScreens[2])) << screen.All();
+    session.PressKey(VTERM_KEY_RIGHT);
+    ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 14; })) << screen.All();
+    session.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+
+    const int held = open((dir / kSettingsFile).c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);
+    session.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(session.WaitForText(1, 12, " Another program is writing CHVOX.CFG: waiting to save..."))
+        << screen.All();
+    EXPECT_TRUE(session.Running());
+    EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+    if (quit) {
+      session.SendBytes("\x1c");
+      EXPECT_TRUE(ExitsWith(session, 255));
+      close(held);
+      EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+    } else {
+      close(held);
+      EXPECT_TRUE(ExitsWith(session, 0));
+      EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().Word(field::kFgText, 14).bytes()));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+// Runs `script` in sh, in the background; the result is its process.
+pid_t Start(const std::string& script) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// A soak through the real programs: three editors, each changing a colour of
+// its own, and ten chains of 30 chvoxctl sets each (300 in all) on settings no
+// editor changes, the editors' saves in the middle of the chains. Every change
+// stands (the last set of each chain), the record is whole, and nothing is
+// left beside CHVOX.CFG.
+TEST(Ctl, ASoakOfEditorsAndChvoxctlsLosesNothing) {
+  ScratchDirectory dir;
+  const std::string directory = dir.path().string();
+  WriteFile(dir / kSettingsFile, Record().bytes());
+  struct Editor {
+    size_t screen;
+    bool down;  // the second item instead of the first
+    std::string setting;
+    std::string value;
+  };
+  const std::vector<Editor> editors{
+      {2, false, "fgText", "14\n"}, {3, false, "bgText", "1\n"}, {3, true, "bgHeading", "1\n"}};
+  std::vector<std::unique_ptr<Session>> sessions;
+  for (const Editor& e : editors) {
+    sessions.push_back(std::make_unique<Session>(Options(dir)));
+    Session& session = *sessions.back();
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+    ASSERT_TRUE(OpenScreen(session, kScreens[e.screen])) << session.screen().All();
+    if (e.down) session.PressKey(VTERM_KEY_DOWN);
+    session.PressKey(VTERM_KEY_RIGHT);
+    session.PressKey(VTERM_KEY_ESCAPE);
+    ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  }
+  // Each chain sets one setting 30 times in turn, so its last value is known.
+  const std::vector<std::string> chained{"fgDate", "fgBox",          "fgMore",          "fgLine",    "fgHeading",
+                                         "bgMore", "rowsBeforeMore", "continueMessage", "separator", "outputPath"};
+  const auto value = [](const std::string& setting, int i) {
+    if (setting.starts_with("fg")) return std::to_string(i % 16);
+    if (setting.starts_with("bg")) return std::to_string(i % 8);
+    if (setting == "rowsBeforeMore") return std::to_string(100 + i);
+    return setting + "-" + std::to_string(i);
+  };
+  std::vector<pid_t> chains;
+  for (const std::string& setting : chained) {
+    std::string script;
+    for (int i = 1; i <= 30; ++i) {
+      script += std::string(CHVOXCTL_BINARY) + " -C '" + directory + "' set " + setting + "=" + value(setting, i) +
+                " || exit 1\n";
+    }
+    chains.push_back(Start(script));
+  }
+  for (const auto& session : sessions) session->PressKey(VTERM_KEY_ESCAPE);
+  for (const pid_t pid : chains) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  for (const auto& session : sessions) EXPECT_TRUE(ExitsWith(*session, 0));
+
+  for (const Editor& e : editors) EXPECT_EQ(Get(directory, e.setting), e.value) << e.setting;
+  for (const std::string& setting : chained) EXPECT_EQ(Get(directory, setting), value(setting, 30) + "\n") << setting;
+  EXPECT_EQ(RunCtl({"-C", directory, "check"}).status, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 }  // namespace
