@@ -115,6 +115,10 @@ std::variant<SettingsFile, Status> ReadStandardInput(Context& c) {
   return file;
 }
 
+Status CannotRead(Context& c, const SettingsFile& file) {
+  return Fail(c.env, Status::kFileError, Printable(c.call.path) + ": cannot read: " + std::strerror(file.readError));
+}
+
 // The file as the editor would read it, or the status to end with. A read
 // that fails is not a short file: nothing is known of the settings.
 std::variant<SettingsFile, Status> ReadExisting(Context& c) {
@@ -126,8 +130,7 @@ std::variant<SettingsFile, Status> ReadExisting(Context& c) {
         c.env, Status::kMissingFile,
         Printable(c.call.path) + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
   }
-  if (file.readError != 0)
-    return Fail(c.env, Status::kFileError, c.call.path + ": cannot read: " + std::strerror(file.readError));
+  if (file.readError != 0) return CannotRead(c, file);
   return file;
 }
 
@@ -162,7 +165,7 @@ class BoundedWait final : public LockWait {
     if (waited >= kLockBound) return false;
     if (waited >= kLockNotice && !said_) {
       said_ = true;
-      c_.env.error << "chvoxctl: " << c_.call.path << ": another program is writing it; waiting up to "
+      c_.env.error << "chvoxctl: " << Printable(c_.call.path) << ": another program is writing it; waiting up to "
                    << kLockBound.count() << " s\n";
     }
     c_.env.pause(kLockRetry);
@@ -212,7 +215,9 @@ Status Update(Context& c, const Change& change) {
   Outcome outcome;
   if (c.call.Has(kDryRun)) {
     ReadOnlyFiles reader(c.env.files);
-    Changed(c, ReadSettingsFile(reader, c.call.path, false), change, outcome);
+    const SettingsFile file = ReadSettingsFile(reader, c.call.path, false);
+    if (file.readError != 0) return CannotRead(c, file);
+    Changed(c, file, change, outcome);
   } else {
     BoundedWait wait(c);
     UpdateSettingsFile(c.env.files, c.call.path, wait,

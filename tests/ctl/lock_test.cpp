@@ -28,8 +28,15 @@ using std::chrono::milliseconds;
 // a file operation and writes nothing, whatever it was asked to change.
 TEST(CtlReadError, EveryCommandFailsWithStatus5AndWritesNothing) {
   const std::vector<std::vector<std::string>> commands = {
-      {"get", "fgText"},   {"list"},  {"dump"},      {"check"}, {"check", "--json"},
-      {"set", "bgText=1"}, {"reset"}, {"load", "-"},
+      {"get", "fgText"},
+      {"list"},
+      {"dump"},
+      {"check"},
+      {"check", "--json"},
+      {"set", "bgText=1"},
+      {"reset"},
+      {"load", "-"},
+      {"set", "--dry-run", "bgText=1"},
   };
   for (const auto& arguments : commands) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
