@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/key_event.h"
 #include "console/keys.h"
 
 namespace chvox {
@@ -13,51 +14,17 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-using keys::Extended;
+using keys::Alt;
 using keys::FunctionKey;
-
-// The DOS scan code of Alt with each printable key of a US keyboard; shifted
-// characters share their key's code.
-constexpr std::array<uint8_t, 128> kAltScan = [] {
-  std::array<uint8_t, 128> scan{};
-  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr uint8_t firstScan[] = {16, 30, 44};
-  for (size_t row = 0; row < 3; ++row) {
-    for (size_t i = 0; i < rows[row].size(); ++i) {
-      const auto letter = static_cast<unsigned char>(rows[row][i]);
-      scan[letter] = scan[letter - 'a' + 'A'] = static_cast<uint8_t>(firstScan[row] + i);
-    }
-  }
-  constexpr std::string_view digits = "1234567890", shiftedDigits = "!@#$%^&*()";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    scan[static_cast<unsigned char>(digits[i])] = scan[static_cast<unsigned char>(shiftedDigits[i])] =
-        static_cast<uint8_t>(120 + i);
-  }
-  constexpr std::string_view punctuation = "-=[];'`\\,./", shifted = "_+{}:\"~|<>?";
-  constexpr uint8_t punctuationScan[] = {130, 131, 26, 27, 39, 40, 41, 43, 51, 52, 53};
-  for (size_t i = 0; i < punctuation.size(); ++i) {
-    scan[static_cast<unsigned char>(punctuation[i])] = scan[static_cast<unsigned char>(shifted[i])] =
-        punctuationScan[i];
-  }
-  return scan;
-}();
 
 bool IsParameter(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 uint8_t At(std::string_view bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
 
-// Alt with a printable key, as a PC reports it, where it has a scan code.
-std::optional<Key> AltKey(uint8_t b) {
-  return b < 0x80 && kAltScan[b] ? std::optional(Extended(kAltScan[b])) : std::nullopt;
-}
-
 // What ends a paste; any other byte, ESC included, is pasted text.
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr std::string_view kPasteStartParameters = "200";
-
-// Parameters that say nothing: no modifier.
-bool Unmodified(std::string_view parameters) { return parameters.empty() || parameters == "1"; }
 
 // A key by the number or the final letter of its sequence.
 struct KeyOf {
@@ -80,32 +47,44 @@ constexpr std::array kTildeKeys{
     KeyOf{20, FunctionKey(9)}, KeyOf{21, FunctionKey(10)},
 };
 
-// A final letter, unmodified, after ESC [ or ESC O.
+// A final letter, unmodified, after ESC [ or ESC O (the function keys' after
+// ESC [ as the keyboard protocol sends them with Num Lock: CSI 1 ; 129 P).
 constexpr std::array kLetterKeys{
-    KeyOf{'A', keys::kUp},   KeyOf{'B', keys::kDown}, KeyOf{'C', keys::kRight},
-    KeyOf{'D', keys::kLeft}, KeyOf{'H', keys::kHome}, KeyOf{'F', keys::kEnd},
+    KeyOf{'A', keys::kUp},      KeyOf{'B', keys::kDown},    KeyOf{'C', keys::kRight},   KeyOf{'D', keys::kLeft},
+    KeyOf{'H', keys::kHome},    KeyOf{'F', keys::kEnd},     KeyOf{'P', FunctionKey(1)}, KeyOf{'Q', FunctionKey(2)},
+    KeyOf{'R', FunctionKey(3)}, KeyOf{'S', FunctionKey(4)},
 };
 
-std::optional<Key> TildeKey(std::string_view parameters) {
-  if (parameters.empty() || parameters.size() > 2 ||
-      !std::all_of(parameters.begin(), parameters.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  return Lookup(kTildeKeys, std::stoi(std::string(parameters)));
+// The key's number and modifiers; a modified key has no PC code here. The
+// Caps Lock and Num Lock bits are no modifiers.
+std::optional<int> Unmodified(std::string_view parameters) {
+  const std::optional<key_event::KeyEvent> event = key_event::Parse(parameters);
+  if (!event || event->modifiers != 0) return std::nullopt;
+  return static_cast<int>(event->number);
 }
 
-// A control sequence without intermediate bytes.
+std::optional<Key> TildeKey(std::string_view parameters) {
+  const std::optional<int> number = parameters.empty() ? std::nullopt : Unmodified(parameters);
+  return number ? Lookup(kTildeKeys, *number) : std::nullopt;
+}
+
+// A control sequence without intermediate bytes: the cursor and editing keys
+// (with a number of 1 only, as the keyboard protocol adds modifiers: CSI 1 ; 129 A),
+// Shift-Tab, and the keyboard protocol's CSI number ; modifiers u.
 std::optional<Key> CsiKey(std::string_view parameters, char final) {
   if (final == '~') return TildeKey(parameters);
   if (final == 'Z') return parameters.empty() ? std::optional(keys::kShiftTab) : std::nullopt;
-  if (!Unmodified(parameters)) return std::nullopt;
+  if (final == 'u') {
+    const std::optional<key_event::KeyEvent> event = key_event::Parse(parameters);
+    return event ? key_event::UnicodeKey(*event) : std::nullopt;
+  }
+  if (Unmodified(parameters) != 1) return std::nullopt;
   return Lookup(kLetterKeys, final);
 }
 
+// ESC O and a letter; Shift-Tab too, as ESC [ Z.
 std::optional<Key> Ss3Key(std::string_view parameters, char final) {
-  if (!Unmodified(parameters)) return std::nullopt;
-  if (final >= 'P' && final <= 'S') return FunctionKey(final - 'P' + 1);
-  // Shift-Tab too, as ESC [ Z.
-  return CsiKey({}, final);
+  return final == '~' || final == 'u' ? std::nullopt : CsiKey(parameters, final);
 }
 
 }  // namespace
@@ -251,12 +230,8 @@ void KeyDecoder::Ground(uint8_t b) {
     pending_[0] = b;
     pendingLength_ = 1;
     matchKeyStrings_ = !terminalKeys_.empty();
-  } else if (b == 0x7F || b == 0x08) {
-    Push(keys::kBackspace);
-  } else if (b == 0) {
-    Push(keys::kCtrlAt);  // as a PC reports it
   } else if (b < 0x80) {
-    Push(keys::Code(b));
+    Push(keys::OfByte(b));
   } else {
     Text(b, 0);
   }
@@ -308,7 +283,7 @@ void KeyDecoder::AfterEscape(uint8_t b) {
       break;
   }
   if (b > 0x20 && b < 0x7F) {
-    Done(AltKey(b));
+    Done(Alt(b));
     return;
   }
   // Escape followed by Escape, a control or a non-ASCII character: two keys.
@@ -363,7 +338,9 @@ void KeyDecoder::Csi(uint8_t b) {
 // nothing the program reads.
 void KeyDecoder::CsiFinal(char final) {
   const Sequence& s = sequence_;
-  if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
+  if (s.parameterCount > 0 && s.parameters[0] == '?' && !s.intermediates) {
+    Answer(final);
+  } else if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
     state_ = State::Mouse;
     mouseBytes_ = 0;
@@ -376,6 +353,14 @@ void KeyDecoder::CsiFinal(char final) {
   } else {
     Done(CsiKey(s.Parameters(), final));
   }
+}
+
+// The answers to the program's queries; however long (a device's attribute
+// list), they are recognised by their first and final bytes.
+void KeyDecoder::Answer(char final) {
+  if (final == 'u') answers_.keyboardFlags = true;
+  if (final == 'c') answers_.deviceAttributes = true;
+  Done();
 }
 
 // ESC O, then parameters to a final byte.
@@ -399,7 +384,7 @@ void KeyDecoder::ControlString(uint8_t b) {
         state_ = State::String;
         return;
       }
-      Done(AltKey(second_));
+      Done(Alt(second_));
       Again(b);
       return;
     }
@@ -504,13 +489,13 @@ void KeyDecoder::EndTimedOut() {
       return;
     // Escape and the key alone: Alt with it.
     case State::CsiStart:
-      Done(AltKey('['));
+      Done(Alt('['));
       return;
     case State::Ss3Start:
-      Done(AltKey('O'));
+      Done(Alt('O'));
       return;
     case State::StringStart:
-      Done(AltKey(second_));
+      Done(Alt(second_));
       return;
     case State::StringEscape:
       // No backslash came to end the report: the ESC was the key Escape.

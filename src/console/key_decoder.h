@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/device.h"
@@ -53,6 +54,15 @@ class KeyDecoder {
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Take();
+
+  // What the terminal answered to the program's queries since the last look.
+  // Answers are read out of the key stream wherever they come, and are never
+  // keys.
+  struct Answers {
+    bool keyboardFlags = false;     // CSI ? flags u: it speaks the keyboard protocol
+    bool deviceAttributes = false;  // CSI ? ... c: the answer every terminal gives
+  };
+  Answers TakeAnswers() { return std::exchange(answers_, Answers{}); }
   // Drops the type-ahead and anything half read.
   void Clear();
 
@@ -86,12 +96,12 @@ class KeyDecoder {
     char32_t codePoint = 0;
   };
   // The parameters and final byte of a control sequence, as far as any key
-  // needs them: three parameter bytes (the paste mark's "200"); a longer
-  // sequence is counted, never kept, and is no key.
+  // needs them: 16 parameter bytes (the keyboard protocol's "57399;129" and
+  // the like); a longer sequence is counted, never kept, and is no key.
   struct Sequence {
     bool intermediates = false;
     size_t parameterCount = 0;
-    std::array<char, 3> parameters{};
+    std::array<char, 16> parameters{};
     std::string_view Parameters() const;
   };
 
@@ -106,6 +116,8 @@ class KeyDecoder {
   ByteKind Collect(uint8_t b);
   void Csi(uint8_t b);
   void CsiFinal(char final);
+  // CSI ? ... final: an answer to a query, or nothing.
+  void Answer(char final);
   void Ss3(uint8_t b);
   void ControlString(uint8_t b);
   void InPaste(uint8_t b);
@@ -144,6 +156,7 @@ class KeyDecoder {
   // The wait ran out while the type-ahead was full: what is still held is
   // decoded as timed out when there is room.
   bool timedOut_ = false;
+  Answers answers_;
   uint64_t examined_ = 0;
   std::deque<Key> keys_;
 };

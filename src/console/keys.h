@@ -2,7 +2,10 @@
 // The keys the program reads, as a PC's keyboard reports them: an ordinary key
 // is its code; an extended key is the code 0 followed by its scan code. The
 // key decoder makes these of a terminal's bytes, the screens act on them.
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "console/device.h"
 
@@ -69,6 +72,45 @@ inline constexpr Key kDown = Extended(scan_code::kDown);
 inline constexpr Key kPageDown = Extended(scan_code::kPageDown);
 inline constexpr Key kInsert = Extended(scan_code::kInsert);
 inline constexpr Key kDelete = Extended(scan_code::kDelete);
+
+// The DOS scan code of Alt with each printable key of a US keyboard; shifted
+// characters share their key's code.
+inline constexpr std::array<uint8_t, 128> kAltScan = [] {
+  std::array<uint8_t, 128> scan{};
+  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  constexpr uint8_t firstScan[] = {16, 30, 44};
+  for (size_t row = 0; row < 3; ++row) {
+    for (size_t i = 0; i < rows[row].size(); ++i) {
+      const auto letter = static_cast<unsigned char>(rows[row][i]);
+      scan[letter] = scan[letter - 'a' + 'A'] = static_cast<uint8_t>(firstScan[row] + i);
+    }
+  }
+  constexpr std::string_view digits = "1234567890", shiftedDigits = "!@#$%^&*()";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    scan[static_cast<unsigned char>(digits[i])] = scan[static_cast<unsigned char>(shiftedDigits[i])] =
+        static_cast<uint8_t>(120 + i);
+  }
+  constexpr std::string_view punctuation = "-=[];'`\\,./", shifted = "_+{}:\"~|<>?";
+  constexpr uint8_t punctuationScan[] = {130, 131, 26, 27, 39, 40, 41, 43, 51, 52, 53};
+  for (size_t i = 0; i < punctuation.size(); ++i) {
+    scan[static_cast<unsigned char>(punctuation[i])] = scan[static_cast<unsigned char>(shifted[i])] =
+        punctuationScan[i];
+  }
+  return scan;
+}();
+
+// Alt with a printable key, as a PC reports it, where it has a scan code.
+constexpr std::optional<Key> Alt(uint8_t ascii) {
+  return ascii < 0x80 && kAltScan[ascii] ? std::optional(Extended(kAltScan[ascii])) : std::nullopt;
+}
+
+// A byte below 0x80 as a key: Backspace for DEL and BS, Ctrl-@ for NUL as a PC
+// gives it, else its own code (ESC: the key Escape).
+constexpr Key OfByte(uint8_t b) {
+  if (b == 0x7F || b == 0x08) return kBackspace;
+  if (b == 0) return kCtrlAt;
+  return Code(b);
+}
 }  // namespace keys
 
 }  // namespace chvox

@@ -158,6 +158,158 @@ TEST(KeyDecoder, EscapeKey) {
   EXPECT_FALSE(decoder.Incomplete());
 }
 
+// Every key the program reads, as a terminal sends it without the keyboard
+// protocol and with it (the disambiguate flag; Caps Lock and Num Lock on in
+// some): the same keys either way.
+struct BothForms {
+  const char* name;
+  std::string legacy;
+  std::string protocol;
+  std::vector<Key> keys;
+};
+const std::vector<BothForms> kBothForms{
+    {"Escape", "\x1b", "\x1b[27u", {keys::kEscape}},
+    {"Escape with Num Lock, with Shift", "\x1b", "\x1b[27;129u", {keys::kEscape}},
+    {"Ctrl-[ is Escape", "\x1b", "\x1b[91;5u", {keys::kEscape}},
+    {"Enter, keypad Enter", "\r\r", "\x1b[13u\x1b[57414;129u", {keys::kEnter, keys::kEnter}},
+    {"Backspace, Ctrl-Backspace", "\x7f\x08", "\x1b[127u\x1b[127;5u", {keys::kBackspace, keys::kBackspace}},
+    {"Tab, Shift-Tab", "\t\x1b[Z", "\x1b[9u\x1b[9;2u", {keys::kTab, keys::kShiftTab}},
+    {"letters, a shifted one, a sign, a space",
+     "aZ~ ",
+     "\x1b[97u\x1b[122;2u\x1b[126u\x1b[32u",
+     {Code('a'), Code('Z'), Code('~'), Code(' ')}},
+    {"digits, the keypad's digits",
+     "0909",
+     "\x1b[48u\x1b[57u\x1b[57399u\x1b[57408;129u",
+     {Code('0'), Code('9'), Code('0'), Code('9')}},
+    {"the keypad's signs",
+     "./*-+=,",
+     "\x1b[57409u\x1b[57410u\x1b[57411u\x1b[57412u\x1b[57413u\x1b[57415u\x1b[57416u",
+     {Code('.'), Code('/'), Code('*'), Code('-'), Code('+'), Code('='), Code(',')}},
+    {"Alt-D, Alt-N, Alt-M",
+     "\x1b"
+     "d\x1bn\x1bm",
+     "\x1b[100;3u\x1b[110;3u\x1b[109;3u",
+     {keys::kAltD, keys::kAltN, keys::kAltM}},
+    {"Alt-Shift-D with Caps Lock, Alt-1",
+     "\x1b"
+     "D\x1b"
+     "1",
+     "\x1b[100;68u\x1b[49;3u",
+     {keys::kAltD, Ext(120)}},
+    {"Alt-Backspace, Alt-Space", "\x1b\x7f\x1b ", "\x1b[127;3u\x1b[32;3u", {keys::kAltBackspace, Code(' ')}},
+    {"Ctrl-\\, Ctrl-Z, Ctrl-L, Ctrl-C",
+     "\x1c\x1a\x0c\x03",
+     "\x1b[92;5u\x1b[122;5u\x1b[108;5u\x1b[99;5u",
+     {Code(28), Code(26), Code(12), Code(3)}},
+    {"Ctrl-@, Ctrl-Shift-A", std::string("\0\x01", 2), "\x1b[32;5u\x1b[97;6u", {keys::kCtrlAt, Code(1)}},
+    {"arrows, with Num Lock",
+     "\x1b[A\x1b[B\x1b[C\x1b[D",
+     "\x1b[1;129A\x1b[1;129B\x1b[1;129C\x1b[1;129D",
+     {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+    {"the keypad's arrows",
+     "\x1b[A\x1b[B\x1b[C\x1b[D",
+     "\x1b[57419u\x1b[57420u\x1b[57418u\x1b[57417u",
+     {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+    {"Home, End, with Caps Lock", "\x1b[H\x1b[F", "\x1b[1;65H\x1b[1;65F", {keys::kHome, keys::kEnd}},
+    {"Insert, Delete, PgUp, PgDn with the locks",
+     "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     "\x1b[2;129~\x1b[3;65~\x1b[5;193~\x1b[6;129~",
+     {keys::kInsert, keys::kDelete, keys::kPageUp, keys::kPageDown}},
+    {"the keypad's editing keys",
+     "\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[2~\x1b[3~",
+     "\x1b[57423u\x1b[57424u\x1b[57421u\x1b[57422u\x1b[57425u\x1b[57426u",
+     {keys::kHome, keys::kEnd, keys::kPageUp, keys::kPageDown, keys::kInsert, keys::kDelete}},
+    {"F1-F4, F5, F10",
+     "\x1bOP\x1bOQ\x1bOR\x1bOS\x1b[15~\x1b[21~",
+     "\x1b[1;129P\x1b[1;129Q\x1b[1;129R\x1b[1;129S\x1b[15;129~\x1b[21;129~",
+     {F(1), F(2), F(3), F(4), F(5), F(10)}},
+    {"a typed \u00e4 is a letter, never Alt-D", "\xc3\xa4", "\x1b[228u", {Code(0x84)}},
+};
+
+TEST(KeyDecoder, EveryKeyTheSameWithAndWithoutTheKeyboardProtocol) {
+  std::vector<Case> legacy;
+  std::vector<Case> protocol;
+  for (const BothForms& key : kBothForms) {
+    legacy.push_back({key.name, {key.legacy}, key.keys});
+    protocol.push_back({key.name, {key.protocol}, key.keys});
+  }
+  Check(legacy);
+  Check(protocol);
+  // In the protocol's forms nothing is left pending: no key waits for the
+  // Escape wait to run out.
+  for (const BothForms& key : kBothForms) {
+    KeyDecoder decoder;
+    decoder.Feed(key.protocol);
+    EXPECT_FALSE(decoder.Incomplete()) << key.name;
+    EXPECT_EQ(Show(TakeAll(decoder)), Show(key.keys)) << key.name;
+  }
+}
+
+TEST(KeyDecoder, KeyboardProtocolFormsAPcHasNoKeyForAreDroppedWhole) {
+  Check({
+      {"Alt-Escape, Alt-Enter, Alt-Tab", {"\x1b[27;3u\x1b[13;3u\x1b[9;3ux"}, {Code('x')}},
+      {"Ctrl-Alt-D, Super-D, Hyper-D, Meta-D", {"\x1b[100;7u\x1b[100;9u\x1b[100;17u\x1b[100;33ux"}, {Code('x')}},
+      {"F13, Caps Lock itself, a media key", {"\x1b[57376u\x1b[57358u\x1b[57428ux"}, {Code('x')}},
+      {"the keypad's middle key, both forms", {"\x1b[57427u\x1b[1;129Ex"}, {Code('x')}},
+      {"a modified keypad key, a modified arrow", {"\x1b[57399;5u\x1b[1;133Ax"}, {Code('x')}},
+      {"Shift with a sign (its shifted sign unknown)", {"\x1b[49;2ux"}, {Code('x')}},
+      {"Ctrl with a letter beyond ASCII", {"\x1b[228;5ux"}, {Code('x')}},
+      {"a key's release", {"\x1b[100;3:3ux"}, {Code('x')}},
+      {"the key's text in a third field", {"\x1b[97;1;97ux"}, {Code('x')}},
+      {"a leading zero, a number past Unicode, a letter in it", {"\x1b[027u\x1b[9999999u\x1b[2=7ux"}, {Code('x')}},
+      {"more parameter bytes than a key has", {"\x1b[100;3:1" + std::string(20, '0') + "ux"}, {Code('x')}},
+  });
+  // A repeat acts as a press; the shifted and layout keys after the number are extras.
+  Check({{"repeat, alternates", {"\x1b[100;3:2u\x1b[100:68;3u"}, {keys::kAltD, keys::kAltD}}});
+}
+
+// The answers to the program's queries, in any order among themselves and
+// the keys, split anywhere across reads: recognised, never keys.
+TEST(KeyDecoder, QueryAnswersAreReadOutOfTheKeyStream) {
+  const std::string flags = "\x1b[?1u";
+  const std::string attributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c";  // longer than a key
+  struct Order {
+    const char* name;
+    std::string bytes;
+    bool keyboardFlags;
+  };
+  const std::vector<Order> orders{
+      {"flags, then the fence", "a" + flags + "b" + attributes + "\x1b[A", true},
+      {"the fence, then flags", "a" + attributes + "b" + flags + "\x1b[A", true},
+      {"keys between the answers", flags + "a\x1b[27u" + attributes + "b\x1b[A", true},
+      {"only the fence", "a" + attributes + "b\x1b[A", false},
+  };
+  for (const Order& order : orders) {
+    for (size_t split = 0; split <= order.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      decoder.Feed(order.bytes.substr(0, split));
+      KeyDecoder::Answers answers = decoder.TakeAnswers();
+      decoder.Feed(order.bytes.substr(split));
+      const KeyDecoder::Answers rest = decoder.TakeAnswers();
+      answers.keyboardFlags = answers.keyboardFlags || rest.keyboardFlags;
+      answers.deviceAttributes = answers.deviceAttributes || rest.deviceAttributes;
+      EXPECT_EQ(answers.keyboardFlags, order.keyboardFlags) << order.name << ", split at " << split;
+      EXPECT_TRUE(answers.deviceAttributes) << order.name << ", split at " << split;
+      std::vector<Key> expected{Code('a'), Code('b'), keys::kUp};
+      if (order.bytes.find("\x1b[27u") != std::string::npos) expected.insert(expected.begin() + 1, keys::kEscape);
+      EXPECT_EQ(Show(TakeAll(decoder)), Show(expected)) << order.name << ", split at " << split;
+      EXPECT_FALSE(decoder.Incomplete()) << order.name << ", split at " << split;
+    }
+  }
+
+  // Pasted, an answer is text; the short fence of kitty, the Linux console's.
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~" + flags + "\x1b[201~");
+  EXPECT_FALSE(decoder.TakeAnswers().keyboardFlags);
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(Pasted("[?1u")));
+  for (const std::string fence : {"\x1b[?62;c", "\x1b[?6c"}) {
+    decoder.Feed(fence);
+    EXPECT_TRUE(decoder.TakeAnswers().deviceAttributes) << fence.substr(1);
+  }
+  EXPECT_FALSE(decoder.HasKey());
+}
+
 TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
   Check({
       {"Ctrl-Up", {"\x1b[1;5Ax"}, {Code('x')}},

@@ -197,4 +197,10 @@ bool OpenScreen(Session& session, const ScreenEntry& entry) {
   return session.WaitForText(1, 1, entry.title);
 }
 
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 }  // namespace chvox::e2e

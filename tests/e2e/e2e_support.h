@@ -66,6 +66,9 @@ bool WaitForMenu(Session& session);
 // Alternate screen left, cursor visible, line mode and echo back on.
 ::testing::AssertionResult TerminalRestored(const Session& session);
 
+// How many times `part` stands in `text`, not overlapping.
+size_t Occurrences(std::string_view text, std::string_view part);
+
 // Exits with `code` within the deadline.
 ::testing::AssertionResult ExitsWith(Session& session, int code, std::chrono::milliseconds timeout = kWait);
 

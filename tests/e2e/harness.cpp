@@ -117,6 +117,7 @@ std::string Describe(const ExitStatus& status) {
 }
 
 Session::Session(const LaunchOptions& options) : screen_(options.rows, options.columns) {
+  if (options.keyboardProtocol) keyboard_.emplace();
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) Fail("pipe2");
   const std::vector<std::string> env = ChildEnvironment(options);
@@ -208,8 +209,12 @@ void Session::PollOnce(int timeoutMs) {
     if (n > 0) {
       const std::string_view bytes{chunk.data(), static_cast<size_t>(n)};
       output_ += bytes;
-      screen_.Feed(bytes);
-      pendingInput_ += screen_.TakeReplies();
+      if (keyboard_) {
+        pendingInput_ += keyboard_->Feed(bytes, screen_);
+      } else {
+        screen_.Feed(bytes);
+        pendingInput_ += screen_.TakeReplies();
+      }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // EIO: every descriptor of the slave side is closed
     }
@@ -274,13 +279,25 @@ void Session::Flush(Clock::time_point deadline) {
 }
 
 void Session::PressKey(VTermKey key, VTermModifier modifiers) {
-  screen_.Key(key, modifiers);
+  if (const std::optional<std::string> encoded =
+          keyboard_ ? keyboard_->Encode(key, modifiers, screen_) : std::nullopt) {
+    pendingInput_ += *encoded;
+  } else {
+    screen_.Key(key, modifiers);
+  }
   pendingInput_ += screen_.TakeReplies();
   Flush(Clock::now() + kWait);
 }
 
 void Session::Type(std::u32string_view text, VTermModifier modifiers) {
-  for (char32_t c : text) screen_.Char(c, modifiers);
+  for (char32_t c : text) {
+    if (const std::optional<std::string> encoded =
+            keyboard_ ? keyboard_->Encode(c, modifiers, screen_) : std::nullopt) {
+      pendingInput_ += screen_.TakeReplies() + *encoded;
+    } else {
+      screen_.Char(c, modifiers);
+    }
+  }
   pendingInput_ += screen_.TakeReplies();
   Flush(Clock::now() + kWait);
 }

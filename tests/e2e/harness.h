@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keyboard_peer.h"
 #include "support/scratch_directory.h"
 #include "support/vterm_terminal.h"
 
@@ -99,6 +100,8 @@ struct LaunchOptions {
   std::vector<std::string> environment;  // NAME=value, in place of ours
   // Blocked in the program's signal mask, as a parent can pass on.
   std::vector<int> blockedSignals;
+  // The terminal speaks the progressive keyboard protocol (KeyboardPeer).
+  bool keyboardProtocol = false;
 };
 
 struct ExitStatus {
@@ -146,6 +149,9 @@ class Session {
   // The program dumped core as it died.
   bool CoreDumped() const { return coreDumped_; }
 
+  // The keyboard protocol's side of the terminal; null unless it speaks it.
+  const KeyboardPeer* Keyboard() const { return keyboard_ ? &*keyboard_ : nullptr; }
+
   // Everything the program wrote to the terminal.
   const std::string& Output() const { return output_; }
   size_t BytesWritten() const { return output_.size(); }
@@ -160,6 +166,7 @@ class Session {
   void Reap(bool block);
 
   Screen screen_;
+  std::optional<KeyboardPeer> keyboard_;
   pid_t pid_ = -1;
   int master_ = -1;
   int errorPipe_ = -1;

@@ -185,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(E2e, Suspend,
                                            StopCase{"Stop", SIGSTOP, false, Shell::Bash}),
                          ByName{});
 
+// In a terminal that speaks the keyboard protocol, as xterm itself: the
+// protocol's flag and xterm's Alt mode go with the program's screen at a
+// suspend and come back with it.
+TEST(Suspend, TakesTheKeyboardFlagAndXtermsAltModeAlongWithTheScreen) {
+  ScratchDirectory dir;
+  LaunchOptions options = ShellOptions(dir, Shell::Dash);
+  options.keyboardProtocol = true;
+  options.environment.insert(options.environment.end(), {"XTERM_VERSION=XTerm(379)", "TMUX=", "STY="});
+  Session shell(options);
+  ASSERT_NO_FATAL_FAILURE(StartAndEdit(shell));
+  const KeyboardPeer& keyboard = *shell.Keyboard();
+  ASSERT_TRUE(shell.WaitUntil([&](const Screen&) { return keyboard.AlternateDepth() == 1; }));
+  const Picture before = TakePicture(shell.screen());
+  shell.SendBytes("\x1b[122;5u");  // Ctrl-Z
+  ASSERT_TRUE(shell.WaitUntil(StoppedReported)) << shell.screen().All();
+  EXPECT_TRUE(HandedBack(shell));
+  EXPECT_EQ(keyboard.Pops(), 1);
+  EXPECT_EQ(keyboard.DepthWhenLeft(), 0);
+  EXPECT_EQ(Occurrences(shell.Output(), "\x1b[?1036r"), 1u);
+
+  ForegroundAndFinish(shell, before, dir);
+  EXPECT_EQ(keyboard.Pushes(), 2) << "not pushed again after fg";
+  EXPECT_EQ(keyboard.Pops(), 2);
+  EXPECT_EQ(keyboard.DepthWhenLeft(), 0);
+  EXPECT_EQ(Occurrences(shell.Output(), "\x1b[?1036s\x1b[?1036h"), 2u);
+  EXPECT_EQ(Occurrences(shell.Output(), "\x1b[?1036r"), 2u);
+}
+
 // Empty commands until the shell has seen the stop and reports it after the
 // text `after`: a `fg` sent before that could meet the stale report.
 ::testing::AssertionResult ShellReportsTheStop(Session& shell, std::string_view after) {

@@ -40,6 +40,19 @@ constexpr auto kRestoreWait = std::chrono::milliseconds(500);
 
 constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
+// Whether the terminal speaks the progressive keyboard protocol: its flags,
+// fenced by the primary device attributes, which every terminal answers. The
+// answers come with the keys; nothing waits for them.
+constexpr std::string_view kKeyboardQueries = "\x1b[?u\x1b[c";
+// Its disambiguate flag, on the program's screen only (each screen has its
+// own stack of flags): Escape, Alt and Ctrl with a key come as sequences of
+// their own, so a lone Escape needs no wait.
+constexpr std::string_view kKeyboardPush = "\x1b[>1u";
+constexpr std::string_view kKeyboardPop = "\x1b[<u";
+// xterm's metaSendsEscape: Alt with a key as ESC and the key, saved first and
+// put back after, instead of the key with its eighth bit set (Alt-D as an ä).
+constexpr std::string_view kAltAsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kAltAsEscapeBack = "\x1b[?1036r";
 
 // Keys the terminal acts on itself, as full-screen programs do; the program never sees them.
 enum class OwnKey : uint8_t { Break, Suspend, Repaint };
@@ -157,6 +170,20 @@ bool LocaleIsUtf8() {
   return false;
 }
 
+// The terminal is xterm itself, which names its version in its children's
+// environment; TERM cannot tell (other emulators call themselves xterm too),
+// and tmux and screen pass the variable on from the terminal they run in.
+bool XtermItself() {
+  const char* version = std::getenv("XTERM_VERSION");
+  if (version == nullptr || *version == '\0') return false;
+  for (const char* multiplexer : {"TMUX", "STY"}) {
+    if (const char* value = std::getenv(multiplexer); value != nullptr && *value != '\0') return false;
+  }
+  const char* term = std::getenv("TERM");
+  const std::string_view name = term != nullptr ? term : "";
+  return !name.starts_with("screen") && !name.starts_with("tmux");
+}
+
 std::optional<winsize> WindowSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
@@ -202,6 +229,20 @@ struct Terminal::Impl {
   // terminal (0, or why it cannot be had).
   bool OpenWakePipe(std::string& error);
   void SetScreenStrings(const TerminfoEntry& entry);
+  // What puts the terminal back as it was: the flag pushed is popped before
+  // the program's screen is left.
+  std::string Restore() const { return restoreModes + (keyboardPushed ? std::string(kKeyboardPop) : "") + exitScreen; }
+  // The restore, to be written now.
+  std::string TakeRestore();
+  // What the terminal answered: the fence ends the round of queries; true for
+  // a yes to the keyboard query.
+  bool TakeAnswers();
+  // A yes pushes the flag, once a take of the terminal.
+  void ActOnAnswers();
+  // Answers still on their way would reach the shell as typed text once the
+  // terminal is given back: a wait for the fence, the last of them, until
+  // `deadline` at most.
+  void AwaitAnswers(Clock::time_point deadline);
   int TakeTerminalAtStart();
   bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
   void UpdateCrashRestore();
@@ -211,7 +252,10 @@ struct Terminal::Impl {
   Output output;
   termios savedMode;
   std::string setup;
-  std::string restore;
+  std::string restoreModes;
+  std::string exitScreen;
+  bool keyboardPushed = false;
+  bool queriesOutstanding = false;
   int columns;
   int rows;
   Renderer renderer;
@@ -311,7 +355,8 @@ int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
   output.Reclaim();
   // Leaving the program's screen before entering it again puts the terminal's
   // saved cursor back where the program found it, for the exit to return to.
-  if (leaveScreenFirst) Write(restore);
+  if (leaveScreenFirst) Write(TakeRestore());
+  queriesOutstanding = true;
   Write(setup);
   Repaint();
   return 0;
@@ -319,7 +364,8 @@ int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
 
 void Terminal::Impl::GiveBack(Clock::time_point deadline) {
   if (!Foreground()) return;  // another job's terminal now
-  WriteWithin(output.fd(), restore, deadline);
+  AwaitAnswers(deadline);
+  WriteWithin(output.fd(), TakeRestore(), deadline);
   tcsetattr(inputFd, TCSANOW, &savedMode);
   output.Lend();
 }
@@ -336,7 +382,45 @@ void Terminal::Impl::Repaint() {
   if (presented) Write(renderer.Render(Frame{lastCells, lastColumn, lastRow}));
 }
 
+// Once written, nothing is pushed any more: the next take asks again.
+std::string Terminal::Impl::TakeRestore() {
+  std::string bytes = Restore();
+  keyboardPushed = false;
+  UpdateCrashRestore();
+  return bytes;
+}
+
+bool Terminal::Impl::TakeAnswers() {
+  const KeyDecoder::Answers answers = decoder.TakeAnswers();
+  if (answers.deviceAttributes) queriesOutstanding = false;
+  return answers.keyboardFlags;
+}
+
+void Terminal::Impl::ActOnAnswers() {
+  if (!TakeAnswers() || keyboardPushed) return;
+  // The pop goes into every restore first, a crash's included.
+  keyboardPushed = true;
+  UpdateCrashRestore();
+  Write(kKeyboardPush);
+}
+
+void Terminal::Impl::AwaitAnswers(Clock::time_point deadline) {
+  TakeAnswers();
+  while (queriesOutstanding) {
+    pollfd in{inputFd, POLLIN, 0};
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0 || poll(&in, 1, left) <= 0) return;
+    std::array<char, 4096> bytes;
+    const ssize_t count = read(inputFd, bytes.data(), bytes.size());
+    if (count <= 0) return;
+    decoder.Feed(std::string_view(bytes.data(), static_cast<size_t>(count)));
+    decoder.DropOverflow();
+    TakeAnswers();
+  }
+}
+
 void Terminal::Impl::UpdateCrashRestore() {
+  const std::string restore = Restore();
   signals->SetRestore(CrashRestore{.outputFd = output.fd(),
                                    .modesFd = inputFd,
                                    .modes = savedMode,
@@ -354,6 +438,7 @@ void Terminal::Impl::ReadInput(bool busy) {
   decoder.Feed(std::string_view(bytes.data(), static_cast<size_t>(count)));
   if (busy) decoder.DropOverflow();
   escapeDeadline = Clock::now() + kEscapeWait;
+  ActOnAnswers();
 }
 
 // Waits for input, a signal or `deadline`, whichever comes first; what was
@@ -372,6 +457,8 @@ void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline, bool busy) 
 bool Terminal::Impl::NextKey() {
   while (!next) {
     const std::optional<Key> key = decoder.Take();
+    // Taking a key decodes what waited behind it, answers too.
+    ActOnAnswers();
     if (!key) return false;
     if (!TakeOwnKey(*key)) next = key;
   }
@@ -444,11 +531,14 @@ bool Terminal::Impl::OpenWakePipe(std::string& error) {
 }
 
 void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
+  const bool xterm = XtermItself();
   // Autowrap off, so that writing the last cell never scrolls the screen.
+  // The keyboard query last, on the program's screen, whose flags it asks for.
   setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
-          std::string(kBracketedPasteOn);
-  restore = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
-            std::string(kBracketedPasteOff) + entry.exitScreen;
+          std::string(kBracketedPasteOn) + std::string(xterm ? kAltAsEscapeOn : "") + std::string(kKeyboardQueries);
+  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
+                 std::string(kBracketedPasteOff) + std::string(xterm ? kAltAsEscapeBack : "");
+  exitScreen = entry.exitScreen;
 }
 
 int Terminal::Impl::TakeTerminalAtStart() {
