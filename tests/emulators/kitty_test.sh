@@ -10,13 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/emulator.sh"
 source "$here/screens.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# The first-run text colour 13, one Right later.
-readonly fg_text_offset=149
-fg_text() { od -An -tu1 -j$fg_text_offset -N1 "$1/CHVOX.CFG" | tr -d ' '; }
+# The bulletin text's colour: 13 on the first run, one Right later 14.
+fg_text() { settings_byte "$1" 149; }
 
 left_as_it_was() {
   local dir=$1
@@ -26,9 +21,6 @@ left_as_it_was() {
   emu_wait 5 test -e "$dir/probe.key" || fail "the probe read no key"
   [[ $(cat "$dir/probe.key") == 1b ]] || fail "Escape after the program sends $(cat "$dir/probe.key")"
 }
-
-# The preview's bulletin text.
-text_colour_is_not() { [[ $(glyph_colour 4 15) != "$1" ]]; }
 
 open_colour_screen_and_step_right() {
   emu_wait 10 menu_shown || fail "no menu"

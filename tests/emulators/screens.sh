@@ -15,6 +15,18 @@ menu_shown() {
   emu_shot "$shot"
   glyph 2 1 "$shot" && blank 1 5 "$shot" && glyph 3 5 "$shot" && glyph 4 10 "$shot"
 }
+# General options and String config: the help box's frame from row 21; the
+# first answer in column 61 of row 3 (General options) or nothing there.
+general_options_shown() {
+  local shot="$emu_dir/general-check.png"
+  emu_shot "$shot"
+  glyph 1 21 "$shot" && glyph 61 3 "$shot" && glyph 1 3 "$shot"
+}
+string_screen_shown() {
+  local shot="$emu_dir/string-check.png"
+  emu_shot "$shot"
+  glyph 1 21 "$shot" && blank 61 3 "$shot" && glyph 1 4 "$shot"
+}
 # A colour screen: its first item highlighted from column 1 of row 3, the
 # preview's bulletin text in row 15.
 colour_screen_shown() {
@@ -22,6 +34,17 @@ colour_screen_shown() {
   emu_shot "$shot"
   [[ $(emu_cell 1 3 "$shot" | awk '{ print $1 }') != "#000000" ]] && glyph 4 15 "$shot"
 }
+
+# The colour screen's preview shows its bulletin text in another colour than $1.
+text_colour_is_not() { [[ $(glyph_colour 4 15) != "$1" ]]; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The byte at OFFSET of DIR/CHVOX.CFG, in decimal.
+settings_byte() { od -An -tu1 -j"$2" -N1 "$1/CHVOX.CFG" | tr -d ' '; }
 
 # chvoxcfg in DIR, then its exit status in DIR/status, then the probe (its
 # files DIR/probe.*), sending QUERY if given.
