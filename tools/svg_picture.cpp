@@ -1,9 +1,11 @@
 #include "svg_picture.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/palette.h"
 #include "console/utf8.h"
 
 namespace chvox {
@@ -16,11 +18,6 @@ constexpr int kBaseline = 15;  // from the top of a cell
 // renderers that ignore textLength.
 constexpr std::string_view kFontSize = "16.6";
 
-constexpr std::array<std::string_view, 16> kPalette{
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
-};
-
 // The blink of a VGA text screen: about half a second on, half off.
 constexpr std::string_view kBlink =
     R"(<animate attributeName="opacity" values="1;0" dur="1.07s" calcMode="discrete" repeatCount="indefinite"/>)";
@@ -30,7 +27,13 @@ const Cell& At(const Cells& cells, int column, int row) { return cells[CellIndex
 int Background(const Cell& cell) { return (cell.attr >> 4) & 0x07; }
 // A cell's ink: its text colour and whether it blinks.
 int Ink(const Cell& cell) { return cell.attr & 0x8F; }
-std::string_view Colour(int index) { return kPalette[static_cast<size_t>(index)]; }
+// The palette colour as SVG's #rrggbb.
+std::string Colour(int index) {
+  const palette::Rgb rgb = palette::kRgb[static_cast<size_t>(index)];
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+  return text.data();
+}
 
 // name="value" with a leading blank.
 std::string Attribute(std::string_view name, int value) {

@@ -85,12 +85,12 @@ std::vector<Key> SessionKeys(int rounds) {
 
 TerminalCapabilities XtermCapabilities() {
   TerminalCapabilities caps;
-  caps.colours = 256;
+  caps.colours = ColourForm::Fixed256;
   caps.utf8 = true;
   caps.backColourErase = true;
   caps.lastCellScrolls = false;
   caps.hideCursor = "\x1b[?25l";
-  caps.showCursor = "\x1b[?12l\x1b[?25h";
+  caps.showCursor = "\x1b[?12l\x1b[?25h\x1b[3 q";
   return caps;
 }
 

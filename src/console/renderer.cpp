@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/palette.h"
 #include "console/utf8.h"
 
 namespace chvox {
@@ -35,8 +36,14 @@ std::string Csi(std::string_view parameter, char final) {
   return out;
 }
 
-std::string ForegroundParameter(int colour) { return std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8); }
-std::string BackgroundParameter(int colour) { return std::to_string(40 + colour); }
+// SGR 38 and 48 take an extended colour: 5 and an entry, or 2 and RGB.
+std::string ExtendedColour(bool text, int entry) {
+  return std::string(text ? "38" : "48") + ";5;" + std::to_string(entry);
+}
+std::string ExtendedColour(bool text, palette::Rgb rgb) {
+  return std::string(text ? "38" : "48") + ";2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +
+         std::to_string(rgb.blue);
+}
 
 // The words of `text` in lines of up to `width` columns; a longer word is cut.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
@@ -141,11 +148,12 @@ Renderer::Pen Renderer::PenFor(Cell cell) const {
     pen.blink = cell.attr >> 7;
     return pen;
   }
+  const bool boldForBright = caps_.colours == ColourForm::Eight;
   pen.reverse = 0;
-  pen.foreground = kAnsiOfDos[static_cast<size_t>(text & 7)] + (bright && caps_.colours >= 16 ? 8 : 0);
-  pen.bold = bright && caps_.colours < 16 ? 1 : 0;
+  pen.foreground = boldForBright ? text & 7 : text;
+  pen.bold = bright && boldForBright ? 1 : 0;
   pen.blink = cell.attr >> 7;
-  pen.background = kAnsiOfDos[static_cast<size_t>((cell.attr >> 4) & 7)];
+  pen.background = (cell.attr >> 4) & 7;
   return pen;
 }
 
@@ -200,25 +208,39 @@ void Renderer::ResetLineDrawing(Screen& screen) const {
   }
 }
 
+std::string Renderer::ColourParameter(int colour, bool text) const {
+  const auto index = static_cast<size_t>(colour);
+  switch (caps_.colours) {
+    case ColourForm::Fixed256:
+      return ExtendedColour(text, palette::kNearestFixedEntry[index]);
+    case ColourForm::Direct:
+      return ExtendedColour(text, palette::kRgb[index]);
+    default:
+      break;
+  }
+  const int ansi = kAnsiOfDos[index & 7];
+  return std::to_string((colour < 8 ? 30 : 90) + (text ? 0 : 10) + ansi);
+}
+
 // From a reset everything is given explicitly, a blank's text colour too,
 // so that the pen is known for the text after it.
-std::string Renderer::ColourReset(const Pen& want) {
+std::string Renderer::ColourReset(const Pen& want) const {
   std::string reset = "0";
   if (want.bold) reset += ";1";
-  reset += ";" + ForegroundParameter(want.foreground);
+  reset += ";" + ColourParameter(want.foreground, true);
   if (want.blink) reset += ";5";
-  reset += ";" + BackgroundParameter(want.background);
+  reset += ";" + ColourParameter(want.background, false);
   return reset;
 }
 
 // Only what differs; a blank shows no text colour, so that is left as it is.
-std::string Renderer::ColourChange(Pen& pen, const Pen& want, bool blank) {
+std::string Renderer::ColourChange(Pen& pen, const Pen& want, bool blank) const {
   std::string change;
   const auto add = [&change](const std::string& parameter) { change += (change.empty() ? "" : ";") + parameter; };
   if (!blank && pen.bold != want.bold) add(want.bold ? "1" : "22");
-  if (!blank && pen.foreground != want.foreground) add(ForegroundParameter(want.foreground));
+  if (!blank && pen.foreground != want.foreground) add(ColourParameter(want.foreground, true));
   if (pen.blink != want.blink) add(want.blink ? "5" : "25");
-  if (pen.background != want.background) add(BackgroundParameter(want.background));
+  if (pen.background != want.background) add(ColourParameter(want.background, false));
   if (!blank) {
     pen.bold = want.bold;
     pen.foreground = want.foreground;
@@ -443,7 +465,10 @@ std::string Renderer::Notice() {
 
   std::string out = caps_.hideCursor;
   if (screen_.lineDrawing) out += caps_.exitLineDrawing;
-  out += caps_.Monochrome() ? "\x1b[0m" : "\x1b[0;37;40m";
+  // The notice's light grey on black in the colours the frames use, so that
+  // the pen is known afterwards in any colour form.
+  const Pen grey = PenFor(Cell{' ', 0x07});
+  out += caps_.Monochrome() ? "\x1b[0m" : Csi(ColourReset(grey), 'm');
   out += kClearScreen;
   const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2) + 1;
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= height; ++i) {
@@ -458,7 +483,7 @@ std::string Renderer::Notice() {
     }
   }
   screen_ = Screen{};
-  screen_.pen = PenFor(Cell{' ', 0x07});
+  screen_.pen = grey;
   return out;
 }
 

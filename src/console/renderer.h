@@ -11,10 +11,17 @@
 
 namespace chvox {
 
+// How a terminal takes colours. Without colours, reverse video and bold show
+// what colour shows elsewhere; with 8, bright text is bold; with 16, bright
+// text is SGR 90-97. Where the terminal can be given more, the text palette's
+// own light is drawn, whatever the user's palette: the fixed 256-colour
+// entries nearest to it, or its exact RGB values.
+enum class ColourForm : uint8_t { None, Eight, Sixteen, Fixed256, Direct };
+
 // What the renderer must know about the terminal it draws on.
 struct TerminalCapabilities {
-  int colours = 8;  // 16 or more: bright text as SGR 90-97, else bold; below 8: no colour
-  bool Monochrome() const { return colours < 8; }
+  ColourForm colours = ColourForm::Eight;
+  bool Monochrome() const { return colours == ColourForm::None; }
   bool utf8 = true;              // else line drawing and ASCII stand-ins
   bool backColourErase = false;  // a clear paints with the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
@@ -60,7 +67,7 @@ class Renderer {
   // show what colour shows elsewhere.
   struct Pen {
     bool known = false;
-    int foreground = -1;  // ANSI colour 0-15
+    int foreground = -1;  // palette colour 0-15; with 8 colours 0-7 and bold
     int bold = -1;
     int blink = -1;
     int background = -1;
@@ -98,8 +105,10 @@ class Renderer {
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
   // The SGR parameters of a colour pen from a reset, and of the change from
   // `pen` to `want` (which `pen` then holds).
-  static std::string ColourReset(const Pen& want);
-  static std::string ColourChange(Pen& pen, const Pen& want, bool blank);
+  std::string ColourReset(const Pen& want) const;
+  std::string ColourChange(Pen& pen, const Pen& want, bool blank) const;
+  // A palette colour as text or background in the terminal's colour form.
+  std::string ColourParameter(int colour, bool text) const;
   // The attributes-only pen change; what it turns off it turns off by a
   // reset, as a VT100 knows no SGR 22, 25 or 27. True when it reset.
   bool MonochromePen(Screen& screen, Cell cell, std::string& out) const;

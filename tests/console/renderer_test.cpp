@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/palette.h"
 #include "support/scripted_device.h"
 #include "support/wire_scan.h"
 #include "vterm_screen.h"
@@ -15,25 +16,36 @@ namespace chvox {
 namespace {
 
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
+// The text palette's colours as a PC's colour screen shows them, 6 brown.
+constexpr std::array<int, 16> kDosRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The nearest of xterm's fixed entries (the cube 0, 95, 135, 175, 215, 255
+// from 16, the greys 8 + 10 i from 232) to each of them, worked out by hand:
+// 0xAA is nearest 175, 0x55 nearest 95; greys 0xAA and 0x55 are nearest the
+// grey ramp's 168 and 88.
+constexpr std::array<int, 16> kNearestFixed{16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 constexpr const char* kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
-TerminalCapabilities Modern() {
+TerminalCapabilities Coloured(ColourForm form) {
   TerminalCapabilities caps;
-  caps.colours = 256;
+  caps.colours = form;
   caps.backColourErase = true;
   return caps;
 }
 
+// A 16-colour terminal with bce, as most are.
+TerminalCapabilities Modern() { return Coloured(ColourForm::Sixteen); }
+
 TerminalCapabilities EightColours() {
   TerminalCapabilities caps;
-  caps.colours = 8;
+  caps.colours = ColourForm::Eight;
   return caps;
 }
 
 // A VT100 or VT220: no colours, no bce, no CSI G or CSI d; line drawing by the DEC set.
 TerminalCapabilities NoColours(bool utf8) {
   TerminalCapabilities caps;
-  caps.colours = 0;
+  caps.colours = ColourForm::None;
   caps.columnAddress = false;
   caps.rowAddress = false;
   caps.utf8 = utf8;
@@ -129,6 +141,29 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+// How a palette colour shows in the emulator, in the terminal's colour form.
+struct ShownColour {
+  int index = -1;
+  int rgb = -1;
+  bool operator==(const ShownColour&) const = default;
+};
+
+ShownColour ExpectedColour(ColourForm form, int colour) {
+  const auto dos = static_cast<size_t>(colour);
+  switch (form) {
+    case ColourForm::Direct:
+      return {-1, kDosRgb[dos]};
+    case ColourForm::Fixed256:
+      return {kNearestFixed[dos], -1};
+    default:
+      return {kAnsiOfDos[dos & 7] + (colour & 8), -1};
+  }
+}
+
+std::string Describe(ShownColour colour) {
+  return colour.rgb >= 0 ? "#" + Hex(static_cast<uint32_t>(colour.rgb)) : std::to_string(colour.index);
+}
+
 // Where the emulator's picture differs from the console's cells: glyph,
 // background and blink of every cell, text colour where there is text.
 std::string Differences(const test::VtermScreen& vt, const Console& console, const TerminalCapabilities& caps,
@@ -143,18 +178,20 @@ std::string Differences(const test::VtermScreen& vt, const Console& console, con
       const test::ShownCell shown = vt.At(column, row);
       const char32_t glyph = shown.glyph == 0 ? U' ' : shown.glyph;
       const char32_t want = ExpectedGlyph(cell.ch, caps);
-      const int foreground = kAnsiOfDos[cell.attr & 7] + (cell.attr & 8 ? 8 : 0);
-      const int background = kAnsiOfDos[(cell.attr >> 4) & 7];
+      const ShownColour foreground = ExpectedColour(caps.colours, cell.attr & 0x0F);
+      const ShownColour background = ExpectedColour(caps.colours, (cell.attr >> 4) & 7);
+      const ShownColour shownForeground{shown.foreground, shown.foregroundRgb};
+      const ShownColour shownBackground{shown.background, shown.backgroundRgb};
       const bool blink = cell.attr & 0x80;
       const bool blank = cp437::IsBlank(cell.ch);
-      if (glyph == want && shown.background == background && shown.blink == blink &&
-          (blank || shown.foreground == foreground))
+      if (glyph == want && shownBackground == background && shown.blink == blink &&
+          (blank || shownForeground == foreground))
         continue;
       if (++count > 8) continue;
       report += "(" + std::to_string(column) + "," + std::to_string(row) + ") want U+" + Hex(want) + " " +
-                std::to_string(foreground) + "/" + std::to_string(background) + (blink ? " blink" : "") + ", got U+" +
-                Hex(glyph) + " " + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) +
-                (shown.blink ? " blink" : "") + "\n";
+                Describe(foreground) + "/" + Describe(background) + (blink ? " blink" : "") + ", got U+" + Hex(glyph) +
+                " " + Describe(shownForeground) + "/" + Describe(shownBackground) + (shown.blink ? " blink" : "") +
+                "\n";
     }
   }
   if (count > 8) report += std::to_string(count - 8) + " more\n";
@@ -183,8 +220,10 @@ std::string MonochromeDifferences(const test::VtermScreen& vt, const Console& co
       const bool reverse = (cell.attr & 0x70) != 0 || (text == 15 && !blank);
       const bool bold = text >= 8 && text < 15;
       const bool blink = cell.attr & 0x80;
-      if (glyph == ExpectedGlyph(cell.ch, caps) && shown.foreground == -1 && shown.background == -1 &&
-          shown.reverse == reverse && shown.blink == blink && (blank || shown.bold == bold))
+      const bool terminalsOwnColours =
+          shown.foreground == -1 && shown.background == -1 && shown.foregroundRgb == -1 && shown.backgroundRgb == -1;
+      if (glyph == ExpectedGlyph(cell.ch, caps) && terminalsOwnColours && shown.reverse == reverse &&
+          shown.blink == blink && (blank || shown.bold == bold))
         continue;
       if (++count > 8) continue;
       report += "(" + std::to_string(column) + "," + std::to_string(row) + ") attribute " + Hex(cell.attr) +
@@ -302,7 +341,9 @@ TEST_P(RendererThroughEmulator, EveryFrameShowsTheConsoleCells) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererThroughEmulator,
-                         testing::Values(Variant{"Utf8With256Colours", Modern()},
+                         testing::Values(Variant{"Utf8With16Colours", Modern()},
+                                         Variant{"FixedEntriesOf256Colours", Coloured(ColourForm::Fixed256)},
+                                         Variant{"DirectColour", Coloured(ColourForm::Direct)},
                                          Variant{"EightColoursWithoutBce", EightColours()},
                                          Variant{"LineDrawingSet", LineDrawingOnly()},
                                          Variant{"Rows24", Sized(Modern(), kColumns, kMinimumRows)},
@@ -466,6 +507,56 @@ TEST(Renderer, AFrameThatBlanksMostOfTheScreenIsAClear) {
   EXPECT_EQ(plain.Shows(), "");
 }
 
+// Every palette colour as text and as background, in every colour form: the
+// emulator shows the palette's own RGB (direct), the nearest fixed entry
+// (256), the ANSI number (16, 8 with bold for bright text), or reverse video
+// and bold (none).
+TEST(Renderer, EveryPaletteColourShowsInTheTerminalsColourForm) {
+  for (const ColourForm form :
+       {ColourForm::None, ColourForm::Eight, ColourForm::Sixteen, ColourForm::Fixed256, ColourForm::Direct}) {
+    Rig rig(form == ColourForm::None ? NoColours(true) : Coloured(form));
+    for (int colour = 0; colour < 16; ++colour) {
+      rig.console.MoveCursor(2 * colour + 1, 2);
+      ColorWrite(rig.console, static_cast<uint8_t>(colour), "X");
+      rig.console.MoveCursor(2 * colour + 1, 3);
+      rig.console.SetTextColor(palette::kWhite);
+      rig.console.SetBackColor(static_cast<uint8_t>(colour));
+      rig.console.WriteText("Y");
+    }
+    const std::string bytes = rig.Present();
+    EXPECT_EQ(rig.Shows(), "") << static_cast<int>(form);
+    // Brown, not the terminal's dark yellow, where the terminal can be told.
+    if (form == ColourForm::Direct) {
+      EXPECT_NE(bytes.find("38;2;170;85;0"), std::string::npos) << bytes;
+    }
+    if (form == ColourForm::Fixed256) {
+      EXPECT_NE(bytes.find("38;5;130"), std::string::npos) << bytes;
+    }
+  }
+}
+
+TEST(Renderer, AColourChangeIsOneShortSgrInEveryForm) {
+  struct Case {
+    ColourForm form;
+    std::string_view change;
+  };
+  for (const Case& c :
+       {Case{ColourForm::Eight, "\x1b[37md"}, Case{ColourForm::Sixteen, "\x1b[97md"},
+        Case{ColourForm::Fixed256, "\x1b[38;5;231md"}, Case{ColourForm::Direct, "\x1b[38;2;255;255;255md"}}) {
+    TerminalCapabilities caps = Coloured(c.form);
+    Rig rig(caps);
+    rig.console.ClearScreen();
+    rig.console.SetTextColor(palette::kYellow);
+    rig.console.SetBackColor(palette::kBlue);
+    rig.console.WriteText("abc");
+    rig.Present();
+    rig.console.SetTextColor(palette::kWhite);
+    rig.console.WriteText("d");
+    EXPECT_EQ(rig.Present(), c.change) << static_cast<int>(c.form);
+    EXPECT_EQ(rig.Shows(), "");
+  }
+}
+
 TEST(Renderer, BrightTextWithEightColoursIsBold) {
   Rig rig(EightColours());
   rig.console.ClearScreen();
@@ -615,6 +706,8 @@ TEST(Renderer, Epilogue) {
   console.SetTextColor(7);
   EXPECT_EQ(Renderer(Modern()).Epilogue(console.CurrentFrame()), "\x1b[0;95;40m Bye for now... \x1b[0m\n");
   EXPECT_EQ(Renderer(EightColours()).Epilogue(console.CurrentFrame()), "\x1b[0;1;35;40m Bye for now... \x1b[0m\n");
+  EXPECT_EQ(Renderer(Coloured(ColourForm::Direct)).Epilogue(console.CurrentFrame()),
+            "\x1b[0;38;2;255;85;255;48;2;0;0;0m Bye for now... \x1b[0m\n");
 
   console.WriteText("\r\n\x82t\xE9\r\n");
   EXPECT_EQ(Renderer(LineDrawingOnly()).Epilogue(console.CurrentFrame()),

@@ -9,6 +9,12 @@ int Colour(const VTermColor& colour, bool isDefault, bool bold) {
   return bold && index < 8 ? index + 8 : index;
 }
 
+int Rgb(const VTermColor& colour) {
+  const bool isDefault = VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  if (isDefault || !VTERM_COLOR_IS_RGB(&colour)) return -1;
+  return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+}
+
 }  // namespace
 
 ShownCell VtermScreen::At(int column, int row) const {
@@ -18,6 +24,8 @@ ShownCell VtermScreen::At(int column, int row) const {
   shown.glyph = cell.chars[0];
   shown.foreground = Colour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), cell.attrs.bold);
   shown.background = Colour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), false);
+  shown.foregroundRgb = Rgb(cell.fg);
+  shown.backgroundRgb = Rgb(cell.bg);
   shown.blink = cell.attrs.blink;
   shown.bold = cell.attrs.bold;
   shown.reverse = cell.attrs.reverse;

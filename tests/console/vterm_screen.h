@@ -5,12 +5,15 @@
 
 namespace chvox::test {
 
-// One cell as the emulator shows it, colours as ANSI indexes 0-15 (bold with
-// 0-7 counted as bright) or -1 for the terminal's default colour.
+// One cell as the emulator shows it, colours as indexes 0-255 (bold with 0-7
+// counted as bright) or as RGB values 0xRRGGBB; -1 where the colour is not of
+// that kind (the terminal's default colour is neither).
 struct ShownCell {
   char32_t glyph = 0;  // 0: erased
   int foreground = -1;
   int background = -1;
+  int foregroundRgb = -1;
+  int backgroundRgb = -1;
   bool blink = false;
   bool bold = false;
   bool reverse = false;

@@ -172,10 +172,32 @@ bool WaitForMenu(Session& session) { return session.WaitUntil(MenuShown); }
   const Screen& screen = session.screen();
   if (screen.AltScreen()) return ::testing::AssertionFailure() << "still on the alternate screen";
   if (!screen.CursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
+  if (auto shape = OwnCursorShape(session); !shape) return shape;
   const termios modes = session.Modes();
   if ((modes.c_lflag & ICANON) == 0) return ::testing::AssertionFailure() << "ICANON off";
   if ((modes.c_lflag & ECHO) == 0) return ::testing::AssertionFailure() << "ECHO off";
   return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> CursorShapes(std::string_view output) {
+  std::vector<std::string> shapes;
+  for (size_t at = output.find("\x1b["); at != std::string_view::npos; at = output.find("\x1b[", at + 1)) {
+    size_t end = at + 2;
+    while (end < output.size() && output[end] >= '0' && output[end] <= '9') ++end;
+    if (output.substr(end, 2) == " q") shapes.emplace_back(output.substr(at + 2, end - at - 2));
+  }
+  return shapes;
+}
+
+::testing::AssertionResult OwnCursorShape(const Session& session) {
+  const std::vector<std::string> shapes = CursorShapes(session.Output());
+  if (!shapes.empty() && shapes.back() == "3")
+    return ::testing::AssertionFailure() << "the cursor is left an underline";
+  return ::testing::AssertionSuccess();
+}
+
+bool DosCursor(const Screen& screen) {
+  return screen.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE && screen.CursorBlinks();
 }
 
 ::testing::AssertionResult ExitsWith(Session& session, int code, std::chrono::milliseconds timeout) {

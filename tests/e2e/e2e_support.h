@@ -63,8 +63,17 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 bool MenuShown(const Screen& screen);
 bool WaitForMenu(Session& session);
 
-// Alternate screen left, cursor visible, line mode and echo back on.
+// Alternate screen left, cursor visible and its own shape again, line mode and echo back on.
 ::testing::AssertionResult TerminalRestored(const Session& session);
+// The parameters of the cursor shapes (DECSCUSR, CSI n SP q) in `output`, in order.
+std::vector<std::string> CursorShapes(std::string_view output);
+// The last cursor shape the program sent is not its own underline: the
+// terminal's own cursor is back. Read from the wire, as some terminals (and
+// libvterm) also bring the shape back when the alternate screen is left and
+// others (xterm) do not.
+::testing::AssertionResult OwnCursorShape(const Session& session);
+// The cursor is the DOS console's blinking underline.
+bool DosCursor(const Screen& screen);
 
 // How many times `part` stands in `text`, not overlapping.
 size_t Occurrences(std::string_view text, std::string_view part);

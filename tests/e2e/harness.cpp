@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "console/palette.h"
 #include "console/utf8.h"
 
 extern char** environ;
@@ -37,9 +38,9 @@ int MillisecondsLeft(Clock::time_point deadline) {
 
 // The environment the program starts with: ours, with the terminal's own
 // variables replaced and the size variables removed (they would override the
-// real window size).
+// real window size), and no COLORTERM of the terminal the tests run in.
 std::vector<std::string> ChildEnvironment(const LaunchOptions& options) {
-  std::vector<std::string> replaced{"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS="};
+  std::vector<std::string> replaced{"TERM=", "LANG=", "LC_ALL=", "LINES=", "COLUMNS=", "COLORTERM="};
   for (const std::string& entry : options.environment) replaced.push_back(entry.substr(0, entry.find('=') + 1));
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -59,10 +60,17 @@ std::vector<std::string> ChildEnvironment(const LaunchOptions& options) {
 
 int DosColour(const VTermColor& colour, bool bold) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kNotDos;
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return kNotDos;
+  // In direct colour the palette's own light, with 256 colours its nearest entry.
+  const auto find = [](const auto& table, const auto& value) {
+    const auto* found = std::find(table.begin(), table.end(), value);
+    return found == table.end() ? kNotDos : static_cast<int>(found - table.begin());
+  };
+  if (VTERM_COLOR_IS_RGB(&colour))
+    return find(palette::kRgb, palette::Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+  const int idx = colour.indexed.idx;
+  if (idx >= palette::kFirstFixedEntry) return find(palette::kNearestFixedEntry, static_cast<uint8_t>(idx));
   // ANSI orders red before blue; DOS blue before red.
   static constexpr std::array<int, 8> kAnsiToDos{0, 4, 2, 6, 1, 5, 3, 7};
-  const int idx = colour.indexed.idx;
   int dos = kAnsiToDos[static_cast<size_t>(idx & 7)] + (idx & 8);
   if (bold && dos < 8) dos += 8;
   return dos;

@@ -26,11 +26,13 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds kWait = 5s;
 
 // Colour of a cell that is not one of the 16 DOS colours (the terminal's
-// default colour, a 256-colour index above 15, or RGB).
+// default colour, or a colour the program draws none of them with).
 inline constexpr int kNotDos = -1;
 
-// The DOS colour number (0-15) of a libvterm colour. `bold` lifts a text colour
-// 0-7 to 8-15, as an 8-colour terminal shows bright text.
+// The DOS colour number (0-15) of a libvterm colour, in any of the forms the
+// program draws with: an ANSI number, the fixed 256-colour entry nearest to
+// the palette colour, or its RGB value. `bold` lifts a text colour 0-7 to
+// 8-15, as an 8-colour terminal shows bright text.
 int DosColour(const VTermColor& colour, bool bold);
 
 struct ScreenCell {
@@ -66,6 +68,8 @@ class Screen {
   int CursorColumn() const { return terminal_.CursorColumn(); }
   int CursorRow() const { return terminal_.CursorRow(); }
   bool CursorVisible() const { return terminal_.CursorVisible(); }
+  int CursorShape() const { return terminal_.CursorShape(); }
+  bool CursorBlinks() const { return terminal_.CursorBlinks(); }
   bool AltScreen() const { return terminal_.AltScreen(); }
   int Bells() const { return terminal_.Bells(); }
   // Set when the program sent a window title (it never should).

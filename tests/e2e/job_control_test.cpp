@@ -88,6 +88,7 @@ char BracketedPaste(const std::string& output) {
   const Screen& screen = shell.screen();
   if (screen.AltScreen()) return ::testing::AssertionFailure() << "the alternate screen is still on";
   if (!screen.CursorVisible()) return ::testing::AssertionFailure() << "the cursor is hidden";
+  if (auto shape = OwnCursorShape(shell); !shape) return shape;
   const termios modes = shell.Modes();
   for (const auto& [flag, name] : {std::pair{ICANON, "ICANON"}, std::pair{ECHO, "ECHO"}, std::pair{ISIG, "ISIG"}}) {
     if ((modes.c_lflag & flag) == 0) return ::testing::AssertionFailure() << name << " is off";
@@ -117,6 +118,7 @@ void ForegroundAndFinish(Session& shell, const Picture& before, const ScratchDir
   EXPECT_TRUE(shell.WaitUntil([&](const Screen& s) { return s.AltScreen() && TakePicture(s) == before; }))
       << shell.screen().All();
   EXPECT_EQ(BracketedPaste(shell.Output()), 'h');
+  EXPECT_TRUE(shell.WaitUntil(DosCursor)) << "the cursor's shape is set again";
   shell.Type(U"\\BULL");
   ASSERT_TRUE(shell.WaitForText(1, 4, "/***/C:\\NEWS\\BULL")) << shell.screen().All();
   shell.PressKey(VTERM_KEY_ESCAPE);

@@ -37,6 +37,12 @@ int VtermTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_CURSORVISIBLE:
       self.cursorVisible_ = value->boolean != 0;
       break;
+    case VTERM_PROP_CURSORSHAPE:
+      self.cursorShape_ = value->number;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      self.cursorBlinks_ = value->boolean != 0;
+      break;
     case VTERM_PROP_TITLE:
     case VTERM_PROP_ICONNAME:
       self.title_.assign(value->string);

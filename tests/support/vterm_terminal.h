@@ -30,6 +30,9 @@ class VtermTerminal {
   VTermValue PenAttribute(VTermAttr attribute) const;
 
   bool CursorVisible() const { return cursorVisible_; }
+  // The cursor's shape as DECSCUSR last set it (VTERM_PROP_CURSORSHAPE_*).
+  int CursorShape() const { return cursorShape_; }
+  bool CursorBlinks() const { return cursorBlinks_; }
   bool AltScreen() const { return altScreen_; }
   int Bells() const { return bells_; }
   // Lines that scrolled off the top.
@@ -56,6 +59,8 @@ class VtermTerminal {
   int rows_;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
+  int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool cursorBlinks_ = false;
   int bells_ = 0;
   int scrolled_ = 0;
   std::string title_;

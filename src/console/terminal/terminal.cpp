@@ -184,6 +184,18 @@ bool XtermItself() {
   return !name.starts_with("screen") && !name.starts_with("tmux");
 }
 
+// Direct colour where the entry says so (RGB, Tc) or COLORTERM does, as the
+// terminals that take it set it; never where the entry knows no colours at
+// all. A 256-colour entry gets the fixed entries nearest to the palette.
+ColourForm ColourFormOf(const TerminfoEntry& entry) {
+  if (entry.colours < 8) return ColourForm::None;
+  const char* colorterm = std::getenv("COLORTERM");
+  const std::string_view said = colorterm != nullptr ? colorterm : "";
+  if (entry.directColour || said == "truecolor" || said == "24bit") return ColourForm::Direct;
+  if (entry.colours >= 256) return ColourForm::Fixed256;
+  return entry.colours >= 16 ? ColourForm::Sixteen : ColourForm::Eight;
+}
+
 std::optional<winsize> WindowSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
@@ -504,7 +516,7 @@ std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, i
     return std::nullopt;
   }
   capabilities.utf8 = LocaleIsUtf8();
-  capabilities.colours = entry.colours;
+  capabilities.colours = ColourFormOf(entry);
   capabilities.backColourErase = entry.backColourErase;
   capabilities.columnAddress = entry.columnAddress;
   capabilities.rowAddress = entry.rowAddress;
@@ -513,7 +525,10 @@ std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, i
   capabilities.enterLineDrawing = entry.enterLineDrawing;
   capabilities.exitLineDrawing = entry.exitLineDrawing;
   capabilities.hideCursor = entry.hideCursor;
-  capabilities.showCursor = entry.showCursor;
+  // The DOS console's cursor with the cursor shown after each full frame: the
+  // first, and the one after a resume. Showing it can change its shape
+  // (xterm's cnorm stops the blinking), so the shape comes after.
+  capabilities.showCursor = entry.showCursor + entry.underlineCursor;
   return capabilities;
 }
 
@@ -533,10 +548,12 @@ bool Terminal::Impl::OpenWakePipe(std::string& error) {
 void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
   const bool xterm = XtermItself();
   // Autowrap off, so that writing the last cell never scrolls the screen.
-  // The keyboard query last, on the program's screen, whose flags it asks for.
+  // The keyboard query last, on the program's screen, whose flags it asks
+  // for. The cursor takes the DOS console's shape with the cursor shown after
+  // each full frame (CapabilitiesOf), and its own again with every restore.
   setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
           std::string(kBracketedPasteOn) + std::string(xterm ? kAltAsEscapeOn : "") + std::string(kKeyboardQueries);
-  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor +
+  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + entry.ownCursor +
                  std::string(kBracketedPasteOff) + std::string(xterm ? kAltAsEscapeBack : "");
   exitScreen = entry.exitScreen;
 }

@@ -60,6 +60,21 @@ bool AddressesTheAnsiWay(const std::string& cup) {
                                       "5;10H";
 }
 
+// The DECSCUSR shape of the DOS console's cursor: a blinking underline.
+constexpr int kBlinkingUnderline = 3;
+
+// Terminals known to take DECSCUSR whose entries do not say so (Ss, Se), by
+// the entry's first name, with the shape that is the terminal's own cursor.
+// kitty's entry has no Ss; there 0 is the cursor its configuration names (on
+// xterm 0 would be a blinking block, so no entry is guessed at).
+struct KnownCursorShapes {
+  std::string_view name;
+  std::string_view ownCursor;
+};
+constexpr std::array kKnownCursorShapes{
+    KnownCursorShapes{"xterm-kitty", "\x1b[0 q"},
+};
+
 // The strings the program sends, each to its field.
 struct StringCapability {
   const char* name;
@@ -107,10 +122,17 @@ constexpr std::array kKeys{
     KeyCapability{"kf10", keys::FunctionKey(10)},
 };
 
+// An extended capability that some entries give as a flag and others as a
+// number or a string (RGB).
+bool Present(const char* capability) {
+  return tigetflag(capability) > 0 || tigetnum(capability) > 0 || !String(capability).empty();
+}
+
 void ReadFlagsAndNumbers(TerminfoEntry& entry) {
   entry.ansiCursorAddressing = AddressesTheAnsiWay(String("cup"));
   const int colours = tigetnum("colors");
   entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
+  entry.directColour = Present("RGB") || tigetflag("Tc") > 0;
   entry.backColourErase = tigetflag("bce") > 0;
   entry.columnAddress = !String("hpa").empty();
   entry.rowAddress = !String("vpa").empty();
@@ -122,6 +144,31 @@ void ReadFlagsAndNumbers(TerminfoEntry& entry) {
 
 void ReadStrings(TerminfoEntry& entry) {
   for (const StringCapability& capability : kStrings) entry.*capability.field = String(capability.name);
+}
+
+// The entry's first name: TERM may be one of its other names.
+std::string_view FirstName() {
+  const std::string_view names = cur_term->type.term_names;
+  return names.substr(0, names.find('|'));
+}
+
+// Ss and Se, where the entry has both; else the shapes of a terminal known
+// to take them.
+void ReadCursorShape(TerminfoEntry& entry) {
+  const std::string set = String("Ss");
+  const std::string reset = String("Se");
+  if (!set.empty() && !reset.empty()) {
+    if (const char* underline = tiparm(set.c_str(), kBlinkingUnderline); underline != nullptr) {
+      entry.underlineCursor = WithoutPadding(underline);
+      entry.ownCursor = reset;
+    }
+    return;
+  }
+  const auto* known = std::find_if(kKnownCursorShapes.begin(), kKnownCursorShapes.end(),
+                                   [&](const KnownCursorShapes& shapes) { return shapes.name == FirstName(); });
+  if (known == kKnownCursorShapes.end()) return;
+  entry.underlineCursor = "\x1b[" + std::to_string(kBlinkingUnderline) + " q";
+  entry.ownCursor = known->ownCursor;
 }
 
 void ReadKeys(TerminfoEntry& entry) {
@@ -144,6 +191,7 @@ TerminfoEntry ReadTerminfo(int fd) {
   entry.found = true;
   ReadFlagsAndNumbers(entry);
   ReadStrings(entry);
+  ReadCursorShape(entry);
   ReadKeys(entry);
   del_curterm(cur_term);
   return entry;

@@ -14,6 +14,7 @@ struct TerminfoEntry {
   // a terminal that moves its cursor so takes the other ANSI sequences too.
   bool ansiCursorAddressing = true;
   int colours = 8;
+  bool directColour = false;  // RGB, or the older Tc: SGR 38;2 and 48;2 take RGB values
   bool backColourErase = false;
   bool columnAddress = true;  // hpa: CSI column G
   bool rowAddress = true;     // vpa: CSI row d
@@ -26,6 +27,9 @@ struct TerminfoEntry {
   std::string acsc, enterLineDrawing, exitLineDrawing;
   std::string enableLineDrawing;                // enacs: makes the line-drawing set reachable
   std::string enterAutoMargin, exitAutoMargin;  // smam rmam
+  // The DOS console's blinking underline cursor (Ss with 3), and the
+  // terminal's own (Se); both empty where the shape cannot be set.
+  std::string underlineCursor, ownCursor;
   std::vector<KeyString> keys;
 };
 
