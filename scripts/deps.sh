@@ -17,8 +17,8 @@ case $mode in
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
       git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc)
-    # The shells chvoxctl has completions for.
-    packages+=(zsh fish)
+    # The shells chvoxctl has completions for, and the Ansible that runs its module.
+    packages+=(zsh fish ansible-core)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;

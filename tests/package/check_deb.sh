@@ -140,8 +140,9 @@ check_chvoxctl() {
   ! readelf -d "$1" | grep -q 'NEEDED.*libtinfo' || fail "usr/bin/chvoxctl links libtinfo"
 }
 
-# chvoxctl's completion, where each shell looks for it: the installed file
-# and its source, a line a shell.
+# chvoxctl's completion, where each shell looks for it, and its Ansible
+# module, where ansible-core looks for modules: the installed file and its
+# source, a line each.
 while read -r completion completion_source; do
   cmp -s "$root/$completion" "$source/$completion_source" ||
     fail "$completion is missing or not $completion_source"
@@ -149,6 +150,7 @@ done <<'EOF'
 usr/share/bash-completion/completions/chvoxctl src/ctl/chvoxctl.bash-completion
 usr/share/zsh/vendor-completions/_chvoxctl src/ctl/chvoxctl.zsh-completion
 usr/share/fish/vendor_completions.d/chvoxctl.fish src/ctl/chvoxctl.fish-completion
+usr/share/ansible/plugins/modules/chvox_settings.py contrib/ansible/library/chvox_settings.py
 EOF
 
 # Every program: built as Debian hardens (hardening-check's control-flow

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# ansible_test.sh CHVOXCTL SOURCE_DIR
+# The Ansible module contrib/ansible/library/chvox_settings.py, run by
+# ansible-playbook on localhost (connection local: no network, no stdin):
+# a first run changes the file, a second changes nothing, check mode writes
+# nothing, diff mode shows the change, a bad value fails the task with
+# chvoxctl's message and leaves the file as it was; a whole document and one
+# setting by name as well.
+set -euo pipefail
+ctl=$(realpath "$1") source=$(realpath "$2")
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/bin" "$scratch/tmp"
+ln -s "$ctl" "$scratch/bin/chvoxctl"
+export PATH=$scratch/bin:$PATH
+export ANSIBLE_LIBRARY=$source/contrib/ansible/library
+export ANSIBLE_LOCAL_TEMP=$scratch/tmp ANSIBLE_REMOTE_TEMP=$scratch/tmp HOME=$scratch
+export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
+export ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 ANSIBLE_LOCALHOST_WARNING=0
+file=$scratch/CHVOX.CFG
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# play VARS_JSON [ANSIBLE_PLAYBOOK_OPTION...]: the module's result as JSON;
+# the playbook's own output is in $scratch/play.log.
+play() {
+  local vars=$1
+  shift
+  rm -f "$scratch/result.json"
+  ansible-playbook -i localhost, "$@" -e "$vars" -e "report=$scratch/result.json" \
+    "$source/tests/contrib/chvox_settings.yml" </dev/null >"$scratch/play.log" 2>&1 || cat "$scratch/play.log" >&2
+  cat "$scratch/result.json" 2>/dev/null || echo '{}'
+}
+# field RESULT PYTHON_EXPRESSION: a value from the module's result (r); a
+# tuple's parts with a space between them.
+field() {
+  python3 -c '
+import json, sys
+r = json.loads(sys.argv[1])
+value = eval(sys.argv[2])
+print(" ".join(map(str, value)) if isinstance(value, tuple) else value)' "$1" "$2"
+}
+expect() {  # expect WHAT REPORT PYTHON_EXPRESSION WANTED
+  local got
+  got=$(field "$2" "$3")
+  [[ $got == "$4" ]] || fail "$1: $3 is '$got', not '$4'"
+}
+colours='{"file": "'$file'", "settings": {"fgText": "yellow", "bgBox": 1, "useHostMorePrompt": true}}'
+
+report=$(play "$colours")
+expect "first run" "$report" 'r["changed"], r.get("failed", False)' "True False"
+expect "first run" "$report" '[c["setting"] for c in r["changes"]], r["created"]' \
+  "['fgText', 'bgBox', 'useHostMorePrompt'] True"
+[[ $(chvoxctl -f "$file" get fgText bgBox useHostMorePrompt | tr '\n' ' ') == "14 1 yes " ]] ||
+  fail "first run: the file does not hold the settings"
+cp "$file" "$scratch/after-first"
+
+report=$(play "$colours")
+expect "second run" "$report" 'r["changed"], r.get("failed", False), r["changes"]' "False False []"
+cmp -s "$file" "$scratch/after-first" || fail "second run: the file changed"
+
+report=$(play '{"file": "'$file'", "settings": {"fgText": "white", "bgBox": 1}}' --check --diff)
+expect "check mode" "$report" 'r["changed"], r["changes"][0]["new"]' "True 15"
+expect "diff mode" "$report" '[r["diff"]["before"], r["diff"]["after"]]' "['fgText = 14\\n', 'fgText = 15\\n']"
+cmp -s "$file" "$scratch/after-first" || fail "check mode: the file changed"
+
+report=$(play '{"file": "'$file'", "settings": {"fgText": "white", "bgBox": 8}}')
+expect "bad value" "$report" 'r["failed"], r["changed"]' "True False"
+expect "bad value" "$report" 'r["msg"]' "chvoxctl: bgBox: invalid value '8': 8 is outside the background colours 0-7"
+cmp -s "$file" "$scratch/after-first" || fail "bad value: the file changed"
+
+# A whole document, as dump writes it, from another board; then one setting.
+chvoxctl -f "$scratch/other.cfg" set fgText=2 moreMessage='More?' >/dev/null
+document=$(chvoxctl -f "$scratch/other.cfg" dump | python3 -c 'import json, sys; print(json.dumps(sys.stdin.read()))')
+report=$(play '{"file": "'$file'", "document": '"$document"'}')
+expect "document" "$report" 'r["changed"], len(r["changes"])' "True 4"
+chvoxctl -f "$file" diff --record "$scratch/other.cfg" || fail "document: the file is not the other board's"
+report=$(play '{"file": "'$file'", "document": '"$document"'}')
+expect "document again" "$report" 'r["changed"]' "False"
+report=$(play '{"file": "'$file'", "name": "rowsBeforeMore", "value": 20}')
+expect "one setting" "$report" 'r["changed"], r["changes"]' "True [{'setting': 'rowsBeforeMore', 'old': 24, 'new': 20}]"
+
+((failures == 0)) || exit 1
+echo "ok: the chvox_settings module in ansible-playbook"
