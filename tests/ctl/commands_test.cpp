@@ -551,7 +551,14 @@ TEST(CtlDiff, AgreesDiffersOrFails) {
        ""},
       {{"diff", "--record", "same.cfg"}, "", Status::kOk, "", ""},
       {{"diff", "--record", "none.cfg"}, "", Status::kMissingFile, "", "none.cfg: no such settings file"},
-      {{"-f", "-", "diff", "--record", "same.cfg"}, "", Status::kFindings, "", "warning: standard input holds 0 bytes"},
+      {{"-f", "-", "diff", "--record", "same.cfg"},
+       std::string(reinterpret_cast<const char*>(RecoveryBytes().data()), kRecordSize),
+       Status::kFindings,
+       "fgContinue: 9 light-blue -> 7 light-grey\nfgText: 11 light-cyan -> 1 blue\nfgHeading: 13 light-magenta -> 15 "
+       "white\nfgLine: 1 blue -> 9 light-blue\nfgDate: 14 yellow -> 7 light-grey\nfgBox: 1 blue -> 9 "
+       "light-blue\nfgMore: "
+       "9 light-blue -> 7 light-grey\n",
+       ""},
       {{"-f", "-", "diff"}, "", Status::kUsage, "", "cannot both be standard input"},
       {{"-f", "none.cfg", "diff"}, "", Status::kMissingFile, "", "no such settings file"},
       {{"diff", "a", "b"}, "", Status::kUsage, "", "unexpected argument 'b'"},
@@ -570,9 +577,9 @@ TEST(CtlDiff, AgreesDiffersOrFails) {
     if (arguments.back().ends_with(".cfg")) arguments.back() = (ctl.Directory() / arguments.back()).string();
     const CtlRun run = ctl.Run(arguments, c.input);
     EXPECT_EQ(run.status, c.status) << run.err;
-    if (c.arguments[1] == "--json") {
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--json") != c.arguments.end()) {
       EXPECT_EQ(nlohmann::json::parse(run.out)["differ"], c.status == Status::kFindings);
-    } else if (!c.out.empty() || c.arguments[0] != "-f") {
+    } else {
       EXPECT_EQ(run.out, c.out);
     }
     if (c.err.empty()) {
