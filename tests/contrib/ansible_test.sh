@@ -13,6 +13,8 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin" "$scratch/tmp"
 ln -s "$ctl" "$scratch/bin/chvoxctl"
 export PATH=$scratch/bin:$PATH
+# ansible-core refuses to start without a UTF-8 locale; Debian always has this one.
+export LC_ALL=C.UTF-8
 export ANSIBLE_LIBRARY=$source/contrib/ansible/library
 export ANSIBLE_LOCAL_TEMP=$scratch/tmp ANSIBLE_REMOTE_TEMP=$scratch/tmp HOME=$scratch
 export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
