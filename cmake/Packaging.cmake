@@ -6,5 +6,7 @@ include(GNUInstallDirs)
 
 install(FILES docs/chvoxcfg.1 docs/chvoxctl.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# /usr/share/doc/chvoxcfg.
-install(FILES README.md docs/settings-file.md docs/robustness.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# /usr/share/doc/chvoxcfg: a README written for that directory (the one at the
+# top of the tree is about the sources), and the documents it links to.
+install(FILES docs/README.installed.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+install(FILES docs/settings-file.md docs/robustness.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

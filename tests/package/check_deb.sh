@@ -103,8 +103,20 @@ done
 doc=$root/usr/share/doc/chvoxcfg
 version=$(gzip -dc "$doc/changelog.gz" | sed -nE '1s/^chvoxcfg \(([^)]+)\).*/\1/p')
 [[ $version == "$(field Version)" ]] || fail "the changelog's latest version '$version' is not the package's '$(field Version)'"
-for document in README.md docs/settings-file.md docs/robustness.md; do
-  cmp -s "$doc/$(basename "$document")" "$source/$document" || fail "usr/share/doc/chvoxcfg/$(basename "$document") is not $document"
+while read -r document document_source; do
+  cmp -s "$doc/$document" "$source/$document_source" || fail "usr/share/doc/chvoxcfg/$document is not $document_source"
+done <<'EOF'
+README.md docs/README.installed.md
+settings-file.md docs/settings-file.md
+robustness.md docs/robustness.md
+EOF
+# The documents read right where they are installed: every link or picture
+# that is not a web address names a file there.
+for document in "$doc"/*.md; do
+  while read -r target; do
+    [[ -z $target || $target =~ ^[a-z]+: || -e $doc/$target ]] ||
+      fail "usr/share/doc/chvoxcfg/$(basename "$document") links to $target, which is not installed"
+  done < <(grep -oE '\]\([^)]+\)' "$document" | sed -E 's/^\]\(//; s/\)$//; s/#.*//')
 done
 
 # The copyright file holds LICENSE: its copyright line and its text.
