@@ -4,8 +4,8 @@
 # builds it, each in a copy of the tree under SCRATCH_DIR (dpkg-buildpackage
 # writes beside the tree it builds); checks that the two .debs are
 # byte-identical, that lintian (on the source package too) and hardening-check
-# find nothing, and what the package holds. JOBS sets each build's parallel
-# jobs (default 4).
+# find nothing, and what the package holds; SCRATCH_DIR goes once all pass.
+# JOBS sets each build's parallel jobs (default 4).
 set -euo pipefail
 source=$1 scratch=$2
 
@@ -62,6 +62,10 @@ elif ! cmp -s "$deb" "$other"; then
   dpkg-deb -x "$other" "$scratch/root-b"
   diff -r "$root" "$scratch/root-b" >&2 || true
 fi
+
+# debian/rules configures without the tests.
+grep -qx 'CHVOX_TESTS:BOOL=OFF' "$scratch"/a/chvoxcfg/obj-*/CMakeCache.txt ||
+  fail "the package build configured with the tests: $(grep -h '^CHVOX_TESTS' "$scratch"/a/chvoxcfg/obj-*/CMakeCache.txt)"
 
 # Every file carries the date of the latest changelog entry, which
 # dpkg-buildpackage takes for SOURCE_DATE_EPOCH.
@@ -190,4 +194,7 @@ outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 
 ((failures == 0)) || exit 1
+# The two builds take more room than the rest of a build tree; kept only when
+# something failed.
+rm -rf "$scratch"
 echo "ok: $(basename "$deb") twice, identical; lintian and hardening-check clean; Depends: $depends"
