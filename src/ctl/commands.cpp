@@ -13,6 +13,7 @@
 #include <ostream>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "ctl/changes.h"
 #include "ctl/checks.h"
@@ -98,20 +99,39 @@ void WarnIfShort(Context& c, const SettingsFile& file) {
               << "; read as chvoxcfg reads it, as the recovery set\n";
 }
 
+// Standard input in chunks, each handed to `take` until it returns false. A
+// read error, unlike the end of the input, fails: a record or a document cut
+// short there must not be taken for the whole. The stream buffer reports the
+// error by throwing, with errno as its code; the stream passes that on only
+// when asked for exceptions on badbit.
+template <class Take>
+std::optional<Status> ReadStandardInput(Context& c, Take take) {
+  std::istream& in = c.env.input;
+  try {
+    in.exceptions(std::ios::badbit);
+    std::array<char, 4096> chunk{};
+    while (in.read(chunk.data(), chunk.size()).gcount() > 0) {
+      if (!take(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())))) break;
+    }
+  } catch (const std::system_error& error) {  // std::ios::failure too
+    return Fail(c.env, Status::kFileError, "standard input: cannot read: " + error.code().message());
+  }
+  return std::nullopt;
+}
+
 // A record piped in, read as a file of that content is: its first 343 bytes,
 // and how long it is.
-std::variant<SettingsFile, Status> ReadStandardInput(Context& c) {
+std::variant<SettingsFile, Status> ReadRecordFromInput(Context& c) {
   SettingsFile file;
   file.exists = true;
-  std::array<char, 4096> chunk{};
-  while (c.env.input.read(chunk.data(), chunk.size()).gcount() > 0) {
-    const auto got = static_cast<size_t>(c.env.input.gcount());
-    const size_t kept = std::min(got, kRecordSize - file.length);
-    std::copy_n(chunk.begin(), kept, file.bytes.begin() + static_cast<std::ptrdiff_t>(file.length));
+  const auto failed = ReadStandardInput(c, [&file](std::string_view got) {
+    const size_t kept = std::min(got.size(), kRecordSize - file.length);
+    std::copy_n(got.begin(), kept, file.bytes.begin() + static_cast<std::ptrdiff_t>(file.length));
     file.length += kept;
-    file.size += got;
-  }
-  if (c.env.input.bad()) return Fail(c.env, Status::kFileError, "standard input: cannot read");
+    file.size += got.size();
+    return true;
+  });
+  if (failed) return *failed;
   return file;
 }
 
@@ -122,13 +142,12 @@ Status CannotRead(Context& c, const SettingsFile& file) {
 // The file as the editor would read it, or the status to end with. A read
 // that fails is not a short file: nothing is known of the settings.
 std::variant<SettingsFile, Status> ReadExisting(Context& c) {
-  if (c.call.path == kStandardInput) return ReadStandardInput(c);
+  if (c.call.path == kStandardInput) return ReadRecordFromInput(c);
   ReadOnlyFiles files(c.env.files);
   SettingsFile file = ReadSettingsFile(files, c.call.path, false);
   if (!file.exists) {
-    return Fail(
-        c.env, Status::kMissingFile,
-        Printable(c.call.path) + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
+    return Fail(c.env, Status::kMissingFile,
+                c.call.FileName() + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
   }
   if (file.readError != 0) return CannotRead(c, file);
   return file;
@@ -165,7 +184,7 @@ class BoundedWait final : public LockWait {
     if (waited >= kLockBound) return false;
     if (waited >= kLockNotice && !said_) {
       said_ = true;
-      c_.env.error << "chvoxctl: " << Printable(c_.call.path) << ": another program is writing it; waiting up to "
+      c_.env.error << "chvoxctl: " << c_.call.FileName() << ": another program is writing it; waiting up to "
                    << kLockBound.count() << " s\n";
     }
     c_.env.pause(kLockRetry);
@@ -412,14 +431,18 @@ Status RunDump(Context& c) {
   return Status::kOk;
 }
 
+// A document as messages name it.
+std::string ShownDocumentName(const std::string& name) { return name == "-" ? "standard input" : Printable(name); }
+
 // The whole document, or why it cannot be had.
 std::variant<std::string, Status> ReadDocument(Context& c, const std::string& name) {
   std::string text;
   if (name == "-") {
-    std::array<char, 4096> chunk{};
-    while (text.size() <= kDocumentLimit && c.env.input.read(chunk.data(), chunk.size()).gcount() > 0) {
-      text.append(chunk.data(), static_cast<size_t>(c.env.input.gcount()));
-    }
+    const auto failed = ReadStandardInput(c, [&text](std::string_view got) {
+      text += got;
+      return text.size() <= kDocumentLimit;
+    });
+    if (failed) return *failed;
   } else {
     const int fd = c.env.files.OpenAt(kWorkingDirectory, name, O_RDONLY, 0);
     if (fd < 0) return Fail(c.env, Status::kFileError, Printable(name) + ": cannot open: " + std::strerror(-fd));
@@ -432,7 +455,7 @@ std::variant<std::string, Status> ReadDocument(Context& c, const std::string& na
     if (got < 0) return Fail(c.env, Status::kFileError, Printable(name) + ": cannot read: " + std::strerror(-got));
   }
   if (text.size() > kDocumentLimit) {
-    return Fail(c.env, Status::kInvalidValue, Printable(name) + ": more than 1 MiB, not a settings document");
+    return Fail(c.env, Status::kInvalidValue, ShownDocumentName(name) + ": more than 1 MiB, not a settings document");
   }
   return text;
 }
@@ -444,7 +467,7 @@ std::string DocumentName(const Context& c) { return c.call.operands.empty() ? "-
 std::variant<std::vector<Assignment>, Status> ReadAssignments(Context& c, const std::string& name) {
   auto read = ReadDocument(c, name);
   if (auto* status = std::get_if<Status>(&read)) return *status;
-  const std::string shownName = name == "-" ? "standard input" : Printable(name);
+  const std::string shownName = ShownDocumentName(name);
   ParsedDocument document = ParseDocument(std::get<std::string>(read), shownName);
   for (const DocumentError& error : document.errors) {
     c.env.error << "chvoxctl: " << shownName << ':' << error.line << ": " << Printable(error.message) << '\n';

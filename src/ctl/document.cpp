@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ctl/text_codec.h"
+#include "ctl/toml_scan.h"
 
 namespace chvox::ctl {
 namespace {
@@ -23,10 +24,11 @@ constexpr std::string_view kHeader =
 // backslash. So the parser never sees those: every non-ASCII character of the
 // Basic Multilingual Plane goes in as the private-use character 0xF0000 above
 // it and comes back out of every key, string and message the parser returns.
-// A document that holds such a private-use character itself is refused.
+// A document that holds a character of that plane itself, or an escape for
+// one, is refused.
 constexpr char32_t kShift = 0xF0000;
 
-bool Shifted(char32_t c) { return c >= kShift + 0x80 && c < kShift + 0x10000; }
+bool Shifted(char32_t c) { return c >= kShift && c < kShift + 0x10000; }
 
 // Hands every code point of `text` to `each`, until it returns false; a byte
 // that starts no UTF-8 character is copied to `out` as it is, left for the
@@ -73,11 +75,18 @@ std::string Unshielded(std::string_view text) {
   return out;
 }
 
+// A literal string ('...') where it can be one, for the backslashes of
+// paths. The formatter would also write a text with a line feed as one,
+// which TOML does not allow: a text with any control character is a basic
+// string, where the formatter escapes every one of them.
 std::string TomlString(const std::string& text) {
   std::ostringstream out;
   const toml::value<std::string> value(text);
-  out << toml::toml_formatter(value,
-                              toml::format_flags::allow_literal_strings | toml::format_flags::allow_unicode_strings);
+  const bool controls =
+      std::any_of(text.begin(), text.end(), [](char c) { return IsControl(static_cast<uint8_t>(c)); });
+  out << toml::toml_formatter(
+      value, controls ? toml::format_flags::allow_unicode_strings
+                      : toml::format_flags::allow_literal_strings | toml::format_flags::allow_unicode_strings);
   return out.str();
 }
 
@@ -138,6 +147,17 @@ void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& o
   out.assignments.push_back({s, std::get<Value>(std::move(parsed))});
 }
 
+// The parser names a quoted key it finds twice wrongly ('"fgfgText" '), so
+// a key given twice is named here, as `set` names it.
+std::string ParserMessage(const std::string& message, size_t line, const TomlScan& scan) {
+  if (message.find("cannot redefine existing") == std::string::npos) return message;
+  const auto key = std::find_if(scan.keys.begin(), scan.keys.end(), [line](const auto& k) { return k.line == line; });
+  if (key == scan.keys.end()) return message;
+  const auto first = std::find_if(scan.keys.begin(), key, [&](const auto& k) { return k.name == key->name; });
+  if (first == key) return message;
+  return Unshielded(key->name) + " is given twice (first on line " + std::to_string(first->line) + ")";
+}
+
 }  // namespace
 
 std::string DumpDocument(const SettingsRecord& record) {
@@ -151,6 +171,11 @@ std::string DumpDocument(const SettingsRecord& record) {
 
 ParsedDocument ParseDocument(std::string_view text, std::string_view sourceName) {
   ParsedDocument out;
+  const TomlScan scan = ScanToml(text, kShift);
+  if (scan.refusal) {
+    out.errors.push_back(*scan.refusal);
+    return out;
+  }
   auto shielded = Shielded(text);
   if (auto* error = std::get_if<DocumentError>(&shielded)) {
     out.errors.push_back(std::move(*error));
@@ -160,7 +185,8 @@ ParsedDocument ParseDocument(std::string_view text, std::string_view sourceName)
   try {
     table = toml::parse(std::get<std::string>(shielded), sourceName);
   } catch (const toml::parse_error& error) {
-    out.errors.push_back({error.source().begin.line, Unshielded(error.description())});
+    const size_t line = error.source().begin.line;
+    out.errors.push_back({line, ParserMessage(Unshielded(error.description()), line, scan)});
     return out;
   }
   for (const auto& [key, node] : table) ReadSetting(Unshielded(key.str()), node, out);

@@ -8,7 +8,9 @@ namespace chvox::ctl {
 
 int ReadOnlyFiles::OpenAt(int directory, const std::string& name, int flags, mode_t mode) {
   if ((flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return -EROFS;
-  if ((flags & O_PATH) == 0) flags = (flags & ~O_ACCMODE) | O_RDONLY;
+  // Without O_NONBLOCK, opening a FIFO for reading waits for a writer; the
+  // store refuses what it opened as not a regular file.
+  if ((flags & O_PATH) == 0) flags = (flags & ~O_ACCMODE) | O_RDONLY | O_NONBLOCK;
   return files_.OpenAt(directory, name, flags, mode);
 }
 

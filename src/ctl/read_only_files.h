@@ -10,7 +10,8 @@ class ReadOnlyFiles final : public FileSystem {
  public:
   explicit ReadOnlyFiles(FileSystem& files) : files_(files) {}
 
-  // Opens for reading whatever access is asked; creating or truncating fails.
+  // Opens for reading whatever access is asked, and without waiting (a FIFO);
+  // creating or truncating fails.
   int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override { return files_.Read(fd, buffer); }
   int Close(int fd) override { return files_.Close(fd); }

@@ -72,11 +72,14 @@ std::variant<Value, ValueError> InRange(SettingKind kind, int32_t number, std::s
 }
 
 std::variant<Value, ValueError> ParseCount(std::string_view input) {
-  const bool digits =
-      !input.empty() && std::all_of(input.begin(), input.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digits) return ValueError{"not a whole number 0-65535"};
+  // TOML's -0 is 0, and so it is here; any other sign is no count.
+  const std::string_view digits = input.starts_with('-') ? input.substr(1) : input;
+  const bool decimal =
+      !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool negative = digits.size() < input.size() && digits.find_first_not_of('0') != std::string_view::npos;
+  if (!decimal || negative) return ValueError{"not a whole number 0-65535"};
   // More digits than 32 bits hold is out of range as well.
-  return InRange(SettingKind::kCount, Decimal(input).value_or(65536), input);
+  return InRange(SettingKind::kCount, Decimal(digits).value_or(65536), input);
 }
 
 std::variant<Value, ValueError> ParseColour(SettingKind kind, std::string_view input) {

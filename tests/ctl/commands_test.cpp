@@ -1,7 +1,10 @@
 // chvoxctl's commands, run in-process on a scratch directory: what each prints,
 // its exit status, and what it leaves in CHVOX.CFG.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,6 +13,7 @@
 #include "ctl/ctl_fixture.h"
 #include "ctl/list_layout.h"
 #include "ctl/text_codec.h"
+#include "settings/faulty_file_system.h"
 #include "settings/printable.h"
 #include "settings/record_fixture.h"
 
@@ -131,6 +135,8 @@ TEST(CtlSetAndGet, EveryKindRoundTripsThroughTheFile) {
       {"bulletinsBeforeStop=00258", "258", {339, "\x02\x01"sv}},
       {"fgText=Light-Cyan", "11", {149, "\x0B\x00"sv}},
       {"fgMore=0", "0", {159, "\x00\x00"sv}},
+      {"fgDate=-0", "0", {155, "\x00\x00"sv}},
+      {"rowsBeforeMore=-0", "0", {335, "\x00\x00"sv}},
       {"bgMore=light-grey", "7", {173, "\x07\x00"sv}},
   };
   for (const RoundTrip& c : cases) {
@@ -172,6 +178,9 @@ TEST(CtlSetAndGet, InvalidValuesAreRefusedBeforeAnythingIsWritten) {
       {"rowsBeforeMore=65536", "65536 is outside a count 0-65535"},
       {"rowsBeforeMore=99999999999", "is outside a count 0-65535"},
       {"rowsBeforeMore=-1", "not a whole number 0-65535"},
+      {"rowsBeforeMore=-", "not a whole number 0-65535"},
+      {"fgText=1O", "not a colour"},
+      {"bgText=0x1", "not a colour"},
       {"rowsBeforeMore=1.5", "not a whole number 0-65535"},
       {"bulletinsBeforeStop=", "not a whole number 0-65535"},
       {"useHostMorePrompt=maybe", "not yes or no"},
@@ -259,6 +268,30 @@ TEST(CtlDumpAndLoad, ControlBytesAreEscapedAndNotLoadedBack) {
   EXPECT_EQ(load.status, Status::kInvalidValue);
   EXPECT_THAT(load.err, HasSubstr("separator: invalid value 'a\\x1B\\x7F\\x01': control character U+001B"));
   EXPECT_EQ(ctl.State(), before);
+
+  // Every control byte, in a text with an apostrophe and in one without (a
+  // literal string cannot hold a line feed): one line of valid TOML, which
+  // the load reads and refuses for that byte alone.
+  std::vector<uint8_t> controls{0x7F};
+  for (uint8_t b = 0; b < 0x20; ++b) controls.push_back(b);
+  for (const uint8_t control : controls) {
+    for (const std::string& text : {std::string("a") + char(control) + "b", std::string("it's") + char(control)}) {
+      SCOPED_TRACE(::testing::PrintToString(text));
+      RecordBytes record = FirstRunBytes();
+      record[67] = static_cast<uint8_t>(text.size());
+      std::copy(text.begin(), text.end(), record.begin() + 68);
+      ctl.Write(record);
+      const std::string document = ctl.Run({"dump"}).out;
+      const size_t start = document.find("\nseparator = ") + 1;
+      const std::string line = document.substr(start, document.find('\n', start) - start);
+      EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+        return ctl::IsControl(static_cast<uint8_t>(c));
+      })) << line;
+      char code[8];
+      std::snprintf(code, sizeof code, "U+%04X", control);
+      EXPECT_THAT(ctl.Run({"load"}, document).err, HasSubstr(std::string(": control character ") + code)) << line;
+    }
+  }
 }
 
 // Every error of the document, each at its line, and nothing written.
@@ -305,13 +338,77 @@ TEST(CtlDumpAndLoad, ErrorsNameTheirLines) {
   EXPECT_EQ(ctl.State(), before);
 }
 
+std::string Repeat(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+struct HostileDocument {
+  std::string name;
+  std::string document;
+  std::string error;  // standard error after "chvoxctl: standard input"; "" for a document that loads
+};
+
+// Documents made to break the parser or slip past the checks: nesting too
+// deep for its recursion (refused before it runs, however the depth is
+// built), characters of the plane that shields it, a key given twice. What
+// only looks deep (brackets and dots in texts and comments) is no depth.
+TEST(CtlDumpAndLoad, HostileDocumentsAreRefusedWithoutHarm) {
+  const std::string tooDeep = ":1: nested more than 32 levels deep: not a settings document\n";
+  const HostileDocument cases[] = {
+      {"a dotted key of 200,000 parts", Repeat("a.", 199'999) + "a = 1\n", tooDeep},
+      {"a table header of 200,000 parts", "[" + Repeat("a.", 199'999) + "a]\n", tooDeep},
+      {"an array-of-tables header", "[[" + Repeat("a.", 199'999) + "a]]\n", tooDeep},
+      {"inline tables in inline tables", "a = " + Repeat("{a = ", 100'000) + "1" + Repeat("}", 100'000), tooDeep},
+      {"a dotted key in an inline table", "a = {" + Repeat("a.", 99'999) + "a = 1}\n", tooDeep},
+      {"arrays in arrays", "a = " + Repeat("[", 100'000) + Repeat("]", 100'000) + "\n", tooDeep},
+      {"quoted parts", Repeat("\"a\".'a'.", 40) + "a = 1\n", tooDeep},
+      {"too deep on line 3", "fgText = 1\n# [[[\n" + Repeat("a.", 40) + "a = 1\n",
+       ":3: nested more than 32 levels deep: not a settings document\n"},
+      {"32 parts are not too deep", Repeat("a.", 31) + "a = 1\n", ":1: unknown setting 'a'\n"},
+      {"brackets and dots in texts and comments are no depth",
+       "# " + Repeat("[{.", 100) + "\nseparator = \"" + Repeat("[{.", 20) + "\\\"\"\noutputPath = '" + Repeat("[", 60) +
+           "'\ncontinueMessage = \"\"\"" + Repeat("{", 70) + "\"\"\"\"\nmoreMessage = '''" + Repeat("[.", 30) + "'''\n",
+       ""},
+      {"an escape for a shielding character", "separator = \"\\U000F00A0\"\n",
+       ":1: character U+F00A0 is not in code page 437\n"},
+      {"the plane's last, in lower case", "fgText = 1\nseparator = \"\"\"\n\\U000fffff\"\"\"\n",
+       ":3: character U+FFFFF is not in code page 437\n"},
+      {"the plane's first", "separator = \"\\U000F0000\"\n", ":1: character U+F0000 is not in code page 437\n"},
+      {"a shielding character itself", "separator = \"\U000F00A0\"\n",
+       ":1: character U+F00A0 is not in code page 437\n"},
+      {"a quoted key twice", "\"fgText\" = 1\n\n'fgText' = 2\n", ":3: fgText is given twice (first on line 1)\n"},
+  };
+  for (const HostileDocument& c : cases) {
+    SCOPED_TRACE(c.name);
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    const FileState before = ctl.State();
+    const CtlRun run = ctl.Run({"load"}, c.document);
+    if (c.error.empty()) {
+      EXPECT_EQ(run.status, Status::kOk) << run.err;
+      EXPECT_NE(ctl.State(), before);
+    } else {
+      EXPECT_EQ(run.status, Status::kInvalidValue);
+      EXPECT_EQ(run.err, "chvoxctl: standard input" + c.error);
+      EXPECT_EQ(ctl.State(), before);
+    }
+  }
+}
+
 // Keys left out keep their values; colours and Yes/No take the set forms.
 TEST(CtlDumpAndLoad, APartialDocumentChangesOnlyItsKeys) {
   CtlFixture ctl;
   ctl.Write(RecoveryBytes());
-  const CtlRun run = ctl.Run({"load"}, "fgText = 'yellow'\nuseHostMorePrompt = true\nmoreMessage = \"More \u2592\"\n");
+  const CtlRun run = ctl.Run({"load"},
+                             "fgText = 'yellow'\nuseHostMorePrompt = true\nmoreMessage = \"More \u2592\"\n"
+                             "rowsBeforeMore = -0\nbgText = -0\nseparator = 'a.b.c'\n");
   ASSERT_EQ(run.status, Status::kOk) << run.err;
-  EXPECT_EQ(ctl.Run({"get", "fgText", "fgDate", "useHostMorePrompt", "moreMessage"}).out, "14\n14\nyes\nMore \u2592\n");
+  EXPECT_EQ(
+      ctl.Run({"get", "fgText", "fgDate", "useHostMorePrompt", "moreMessage", "rowsBeforeMore", "bgText", "separator"})
+          .out,
+      "14\n14\nyes\nMore \u2592\n0\n0\na.b.c\n");
 }
 
 struct CheckCase {
@@ -598,6 +695,14 @@ TEST(CtlReset, WritesEitherDefaultSet) {
   EXPECT_EQ(ctl.Bytes(), AsBytes(RecoveryBytes()));
   EXPECT_EQ(ctl.Run({"reset"}).status, Status::kOk);
   EXPECT_EQ(ctl.Bytes(), AsBytes(FirstRunBytes()));
+
+  // A longer file whose first 343 bytes are the defaults already is cut to them.
+  Bytes longer = AsBytes(FirstRunBytes());
+  longer.resize(400, 'x');
+  ctl.Write(longer);
+  EXPECT_EQ(ctl.Run({"reset"}).status, Status::kOk);
+  EXPECT_EQ(ctl.Bytes(), AsBytes(FirstRunBytes()));
+  EXPECT_EQ(ctl.Run({"check"}).status, Status::kOk);
 }
 
 // list and get --json for tools: the same values as the plain forms.
@@ -621,6 +726,15 @@ TEST(CtlJson, ListAndGetGiveTypedValues) {
   EXPECT_EQ(get, nlohmann::json::parse(R"({"continueMessage": "Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF",
                                            "rowsBeforeMore": 65535})"));
 
+  // Any byte but 0 reads as Yes, as the editor reads it.
+  RecordBytes two = FirstRunBytes();
+  two[337] = 2;
+  CtlFixture damaged;
+  damaged.Write(two);
+  EXPECT_EQ(damaged.Run({"get", "useHostMorePrompt"}).out, "yes\n");
+  EXPECT_EQ(nlohmann::json::parse(damaged.Run({"get", "--json", "useHostMorePrompt"}).out)["useHostMorePrompt"], true);
+  EXPECT_EQ(nlohmann::json::parse(damaged.Run({"list", "--json"}).out)[19]["value"], true);
+
   const std::string text = ctl.Run({"list"}).out;
   EXPECT_THAT(text, HasSubstr("fgText               text colour 0-15       13 light-magenta"));
   EXPECT_THAT(text, HasSubstr("\"Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF\""));
@@ -636,7 +750,7 @@ bool Inert(const std::string& text) {
   return true;
 }
 
-enum class Setup { kNone, kShort, kDanglingLink };
+enum class Setup { kNone, kShort, kDanglingLink, kReadFails, kLocked };
 
 struct NameCase {
   std::vector<std::string> arguments;  // NAME stands for the hostile name
@@ -659,16 +773,25 @@ TEST(CtlNames, EveryMessageShowsAHostileNameEscaped) {
       {{"load", "NAME"}, Setup::kNone, Status::kFileError, shown + ": cannot open"},
       {{"set", "fgText=1"}, Setup::kDanglingLink, Status::kFileError, "/" + shown + "): cannot follow the path"},
       {{"reset"}, Setup::kDanglingLink, Status::kFileError, "/" + shown + "): cannot follow the path"},
+      {{"-f", "NAME", "get", "fgText"}, Setup::kReadFails, Status::kFileError, shown + ": cannot read"},
+      {{"-f", "NAME", "set", "fgText=1"}, Setup::kReadFails, Status::kFileError, shown + ": cannot read"},
+      {{"-f", "NAME", "set", "fgText=1"}, Setup::kLocked, Status::kFileError, shown + ": another program is writing"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     CtlFixture ctl;
     std::vector<std::string> arguments = c.arguments;
     std::replace(arguments.begin(), arguments.end(), std::string("NAME"), name);
-    if (c.setup == Setup::kShort) std::ofstream(ctl.Directory() / name) << std::string(10, 'x');
+    if (c.setup != Setup::kNone && c.setup != Setup::kDanglingLink)
+      std::ofstream(ctl.Directory() / name) << std::string(c.setup == Setup::kShort ? 10 : kRecordSize, 'x');
     if (c.setup == Setup::kDanglingLink) std::filesystem::create_symlink(name, ctl.File());
     if (c.arguments[0] == "load") arguments[1] = (ctl.Directory() / name).string();
-    const CtlRun run = ctl.Run(arguments);
+    const int locked = c.setup == Setup::kLocked ? open((ctl.Directory() / name).c_str(), O_RDONLY) : -1;
+    if (locked >= 0) flock(locked, LOCK_SH);
+    FaultyFileSystem files(c.setup == Setup::kReadFails ? Fault{CallKind::kRead, 1, EIO} : Fault{});
+    const CtlRun run = ctl.Run(
+        files, [](std::chrono::milliseconds) {}, arguments);
+    if (locked >= 0) close(locked);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_THAT(run.out + run.err, HasSubstr(c.shown));
     EXPECT_TRUE(Inert(run.out)) << run.out;

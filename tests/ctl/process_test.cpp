@@ -1,15 +1,20 @@
 // chvoxctl as processes: many setting different settings of one file at the
 // same moment, every change found afterwards, from a missing file (all race to
 // make it) and from an existing one; and a save the system refuses.
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ctl/ctl_fixture.h"
+#include "settings/record_fixture.h"
 #include "settings/settings_table.h"
 
 namespace chvox::test {
@@ -85,19 +90,28 @@ TEST(CtlConcurrentSet, EveryChangeTakesEffect) {
   }
 }
 
-// Under a file size limit smaller than the record, the save's write fails
-// (SIGXFSZ ignored, so EFBIG) and is reported as a failed file operation;
-// nothing is left behind.
-TEST(CtlFileErrors, AWriteOverTheSizeLimitFailsAsAFileError) {
-  CtlFixture ctl;
+struct ProcessRun {
+  int status;  // the exit status, or 128 and the signal
+  std::string err;
+};
+
+// Runs chvoxctl in a child that `prepare` sets up between fork and exec, and
+// that the alarm kills should it block for ten seconds.
+ProcessRun RunChvoxctl(
+    std::vector<std::string> arguments, const std::function<void()>& prepare = [] {}) {
   int error[2];
-  ASSERT_EQ(pipe(error), 0);
+  if (pipe(error) != 0) return {-1, "no pipe"};
+  std::vector<char*> argv{const_cast<char*>(CHVOXCTL_BINARY)};
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
-    const rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
     dup2(error[1], STDERR_FILENO);
-    execl(CHVOXCTL_BINARY, CHVOXCTL_BINARY, "-C", ctl.Directory().c_str(), "reset", static_cast<char*>(nullptr));
+    close(error[0]);
+    close(error[1]);
+    prepare();
+    alarm(10);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(error[1]);
@@ -107,10 +121,71 @@ TEST(CtlFileErrors, AWriteOverTheSizeLimitFailsAsAFileError) {
   close(error[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ctl::Status::kFileError));
-  EXPECT_EQ(message, "chvoxctl: " + ctl.File() + ": cannot write: File too large\n");
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), message};
+}
+
+// Under a file size limit smaller than the record, the save's write fails
+// (SIGXFSZ ignored, so EFBIG) and is reported as a failed file operation;
+// nothing is left behind.
+TEST(CtlFileErrors, AWriteOverTheSizeLimitFailsAsAFileError) {
+  CtlFixture ctl;
+  const ProcessRun run = RunChvoxctl({"-C", ctl.Directory().string(), "reset"}, [] {
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(run.status, static_cast<int>(ctl::Status::kFileError));
+  EXPECT_EQ(run.err, "chvoxctl: " + ctl.File() + ": cannot write: File too large\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 0);
+}
+
+// A document that standard input cannot give whole (a directory, a closed
+// descriptor) is a failed file operation, not an empty document: status 5,
+// nothing written.
+TEST(CtlFileErrors, AStandardInputThatCannotBeReadLoadsNothing) {
+  CtlFixture ctl;
+  ctl.Write(FirstRunBytes());
+  const FileState before = ctl.State();
+  const std::string directory = ctl.Directory().string();
+  const std::pair<std::function<void()>, std::string> inputs[] = {
+      {[&] { dup2(open(directory.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO); }, "Is a directory"},
+      {[] { close(STDIN_FILENO); }, "Bad file descriptor"},
+  };
+  for (const auto& [prepare, reason] : inputs) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"load"}, {"-f", "-", "get", "fgText"}}) {
+      SCOPED_TRACE(reason + " " + command.back());
+      std::vector<std::string> arguments{"-C", directory};
+      arguments.insert(arguments.end(), command.begin(), command.end());
+      const ProcessRun run = RunChvoxctl(arguments, prepare);
+      EXPECT_EQ(run.status, static_cast<int>(ctl::Status::kFileError));
+      EXPECT_EQ(run.err, "chvoxctl: standard input: cannot read: " + reason + "\n");
+      EXPECT_EQ(ctl.State(), before);
+    }
+  }
+}
+
+// A FIFO or a device in the settings file's place is refused by every
+// command at once, as by the editor (no command waits for a writer, least of
+// all one holding the lock), and stays as it was.
+TEST(CtlFileErrors, EveryCommandRefusesAFileThatIsNotARegularFile) {
+  CtlFixture ctl;
+  ASSERT_EQ(mkfifo(ctl.File().c_str(), 0644), 0);
+  const std::vector<std::string> commands[] = {
+      {"get", "fgText"}, {"list"}, {"dump"}, {"check"}, {"set", "fgText=1"}, {"load", "/dev/null"}, {"reset"},
+  };
+  for (const char* file : {"CHVOX.CFG", "/dev/zero"}) {
+    for (const std::vector<std::string>& command : commands) {
+      SCOPED_TRACE(std::string(file) + " " + command.front());
+      std::vector<std::string> arguments{"-C", ctl.Directory().string(), "-f", file};
+      arguments.insert(arguments.end(), command.begin(), command.end());
+      const ProcessRun run = RunChvoxctl(arguments);
+      EXPECT_EQ(run.status, static_cast<int>(ctl::Status::kFileError)) << run.err;
+      EXPECT_THAT(run.err, ::testing::HasSubstr(": not a regular file\n"));
+    }
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(ctl.File().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
 }
 
 }  // namespace
