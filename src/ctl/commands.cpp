@@ -102,8 +102,8 @@ void WarnIfShort(Context& c, const SettingsFile& file) {
 // Standard input in chunks, each handed to `take` until it returns false. A
 // read error, unlike the end of the input, fails: a record or a document cut
 // short there must not be taken for the whole. The stream buffer reports the
-// error by throwing, with errno as its code; the stream passes that on only
-// when asked for exceptions on badbit.
+// error by throwing, with errno as its code (ctl/descriptor_buffer.h); the
+// stream passes that on only when asked for exceptions on badbit.
 template <class Take>
 std::optional<Status> ReadStandardInput(Context& c, Take take) {
   std::istream& in = c.env.input;

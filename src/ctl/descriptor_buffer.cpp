@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ios>
+#include <system_error>
 
 namespace chvox::ctl {
 
@@ -59,7 +60,8 @@ DescriptorBuffer::int_type DescriptorBuffer::underflow() {
       return traits_type::to_int_type(buffer_[0]);
     }
     if (got == 0) return traits_type::eof();
-    if (errno != EINTR) throw std::ios_base::failure("cannot read");
+    // The reason goes with it, for the message that names it.
+    if (errno != EINTR) throw std::ios_base::failure("cannot read", std::error_code(errno, std::generic_category()));
   }
 }
 
