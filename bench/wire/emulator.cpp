@@ -40,7 +40,6 @@ EmulatorScreen Emulator::Snapshot() const {
 
   screen.cursorRow = terminal_.CursorRow() - 1;
   screen.cursorColumn = terminal_.CursorColumn() - 1;
-  screen.cursorVisible = terminal_.CursorVisible();
   const auto attr = [this](VTermAttr which) { return terminal_.PenAttribute(which); };
   screen.pen.fg = ColorOf(attr(VTERM_ATTR_FOREGROUND).color);
   screen.pen.bg = ColorOf(attr(VTERM_ATTR_BACKGROUND).color);

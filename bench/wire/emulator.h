@@ -44,7 +44,6 @@ struct EmulatorScreen {
   std::vector<EmulatorCell> cells;  // row by row
   int cursorRow = 0;                // 0-based
   int cursorColumn = 0;
-  bool cursorVisible = true;
   EmulatorPen pen;  // what the next glyph would be drawn with
 
   const EmulatorCell& At(int row, int column) const {

@@ -199,7 +199,6 @@ LowerBound RunsBound(const EmulatorScreen& before, const EmulatorScreen& after) 
     }
   }
   bound.bytes += MoveBytes(after, row, column, pendingWrap, after.cursorRow, after.cursorColumn, pen);
-  if (before.cursorVisible != after.cursorVisible) bound.bytes += 6;  // ESC [ ? 2 5 h / l
   return bound;
 }
 

@@ -3,11 +3,13 @@
 // the way a careful writer would send them. For each run of changed cells on
 // a row: the shortest cursor move to its start (or the cells in between
 // written again, where that is shorter), the glyphs' UTF-8 bytes, and the
-// shortest colour change wherever the attribute changes. Then the move to the
-// final cursor position and any change of the cursor's visibility. A blank
-// whose only change is its invisible text colour counts as unchanged. Where
-// it is shorter, a clear of the whole screen in one of the picture's
-// backgrounds comes first and only the runs left after it are counted.
+// shortest colour change wherever the attribute changes, in the colour form
+// the terminal holds (an ANSI number, a 256-colour entry, RGB). Then the move
+// to the final cursor position. A blank whose only change is its invisible
+// text colour counts as unchanged. Where it is shorter, a clear of the whole
+// screen in one of the picture's backgrounds comes first and only the runs
+// left after it are counted. Modes, the cursor's visibility and shape among
+// them, are counted apart (wire/mode_bytes.h).
 #include <cstddef>
 
 #include "wire/emulator.h"

@@ -4,6 +4,7 @@
 // floor's.
 //   bench_wire CHVOXCFG FLOOR_CXX [--show-bytes]
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "report.h"
 #include "wire/emulator.h"
 #include "wire/lower_bound.h"
+#include "wire/mode_bytes.h"
 
 namespace chvox::bench {
 namespace {
@@ -121,11 +123,56 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
-e2e::LaunchOptions Launch(const std::string& program, const std::filesystem::path& directory) {
+e2e::LaunchOptions Launch(const std::string& program, const std::filesystem::path& directory,
+                          const std::string& term = "xterm-256color") {
   e2e::LaunchOptions options;
   options.program = program;
   options.directory = directory;
+  options.term = term;
   return options;
+}
+
+// The colour forms the steps run in, each with its own lower bound: the
+// fixed 256-colour entries, the palette's RGB values, the 16 ANSI colours.
+struct ColourForm {
+  const char* name;
+  const char* term;
+};
+constexpr std::array kForms{
+    ColourForm{"256", "xterm-256color"},
+    ColourForm{"direct", "xterm-direct"},
+    ColourForm{"16", "xterm-16color"},
+};
+
+// Every step in `session`, one row each: the picture's bytes against the
+// bound, the modes' beside them. False when a step never showed.
+bool RunSteps(Session& session, const ColourForm& form, bool showBytes) {
+  Emulator emulator(25, 80);
+  for (const Step& step : Steps()) {
+    const EmulatorScreen before = emulator.Snapshot();
+    const size_t start = session.BytesWritten();
+    if (!step.text.empty()) session.Type(step.text);
+    if (step.key != VTERM_KEY_NONE) session.PressKey(step.key);
+    if (!Settle(session, step)) {
+      std::fprintf(stderr, "step \"%s\" never showed (%s); the screen:\n%s", step.name, form.term,
+                   session.screen().All().c_str());
+      return false;
+    }
+    const std::string_view bytes = std::string_view(session.Output()).substr(start);
+    emulator.Feed(bytes);
+    const LowerBound bound = LowerBoundBytes(before, emulator.Snapshot());
+    const WireBytes split = SplitModes(bytes);
+    const double ratio = bound.bytes == 0 ? NAN : static_cast<double>(split.picture) / static_cast<double>(bound.bytes);
+    PrintRow(
+        {Format("bytes, %s colours: %s", form.name, step.name),
+         split.modes == 0 ? Format("%zu B", split.picture) : Format("%zu B + %zu B modes", split.picture, split.modes),
+         Format("%zu B bound (%zu cell%s, %zu run%s%s)", bound.bytes, bound.changedCells,
+                bound.changedCells == 1 ? "" : "s", bound.runs, bound.runs == 1 ? "" : "s",
+                bound.cleared ? " after a clear" : ""),
+         ratio, "<= 1.3", ratio <= kTarget});
+    if (showBytes) std::fprintf(stderr, "%s, %s colours:\n  %s\n", step.name, form.name, Escaped(bytes).c_str());
+  }
+  return true;
 }
 
 // The floor's peak moves by some pages from run to run (where the libraries
@@ -157,40 +204,20 @@ int main(int argc, char** argv) {
   // The program starts in the scratch directory, so its path must not be relative.
   const std::string program = std::filesystem::absolute(argv[1]).string();
   const std::string floorCxx = std::filesystem::absolute(argv[2]).string();
-  Session session(Launch(program, directory.path()));
-  Emulator emulator(25, 80);
-  bool allMet = true;
-  for (const Step& step : Steps()) {
-    const EmulatorScreen before = emulator.Snapshot();
-    const size_t start = session.BytesWritten();
-    if (!step.text.empty()) session.Type(step.text);
-    if (step.key != VTERM_KEY_NONE) session.PressKey(step.key);
-    if (!Settle(session, step)) {
-      std::fprintf(stderr, "step \"%s\" never showed; the screen:\n%s", step.name, session.screen().All().c_str());
-      return 1;
-    }
-    const std::string_view bytes = std::string_view(session.Output()).substr(start);
-    emulator.Feed(bytes);
-    const LowerBound bound = LowerBoundBytes(before, emulator.Snapshot());
-    const double ratio = bound.bytes == 0 ? NAN : static_cast<double>(bytes.size()) / static_cast<double>(bound.bytes);
-    const bool met = ratio <= kTarget;
-    allMet = allMet && met;
-    PrintRow({std::string("bytes: ") + step.name, Format("%zu B", bytes.size()),
-              Format("%zu B bound (%zu cell%s, %zu run%s%s)", bound.bytes, bound.changedCells,
-                     bound.changedCells == 1 ? "" : "s", bound.runs, bound.runs == 1 ? "" : "s",
-                     bound.cleared ? " after a clear" : ""),
-              ratio, "<= 1.3", met});
-    if (showBytes) std::fprintf(stderr, "%s:\n  %s\n", step.name, Escaped(bytes).c_str());
+  // The peak memory is read from the first session, after every screen was opened.
+  uint64_t peakKb = 0;
+  for (const ColourForm& form : kForms) {
+    chvox::e2e::ScratchDirectory formDirectory;
+    Session session(Launch(program, formDirectory.path(), form.term));
+    if (!RunSteps(session, form, showBytes)) return 1;
+    if (peakKb == 0) peakKb = ReadProcessFigures(session.Pid()).peakResidentKb;
+    session.PressKey(VTERM_KEY_ESCAPE);
+    session.WaitExit();
   }
-
-  // The peak of a session that opened every screen, read before the program ends.
-  const uint64_t peakKb = ReadProcessFigures(session.Pid()).peakResidentKb;
   const uint64_t floorKb = FloorPeakKb(floorCxx, directory.path());
   PrintRow({"peak RSS, every screen opened / C++ floor", Format("%llu kB", static_cast<unsigned long long>(peakKb)),
             Format("%llu kB C++ floor (median of %d)", static_cast<unsigned long long>(floorKb), kFloorRuns),
             static_cast<double>(peakKb) / static_cast<double>(floorKb), "<= 1.1",
             static_cast<double>(peakKb) <= 1.1 * static_cast<double>(floorKb)});
-  session.PressKey(VTERM_KEY_ESCAPE);
-  session.WaitExit();
   return 0;
 }
