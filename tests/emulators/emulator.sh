@@ -42,11 +42,26 @@ emu_start_x() {
   fi
   DISPLAY=":$(cat "$emu_dir/display")"
   export DISPLAY
+  emu_wait 10 emu_x_answers || emu_fail "the X server on $DISPLAY answers no client"
 }
+
+emu_x_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 emu_x_ready_or_gone() { [[ -s $emu_dir/display ]] || ! kill -0 "$emu_xvfb_pid" 2>/dev/null; }
 
+# Seen once under a heavy load: an emulator that could not open the display of
+# an X server that had just started. Such a start is tried afresh, twice at most.
 emu_start() {
+  local attempt
+  for attempt in 1 2 3; do
+    emu_start_once "$@" && return
+    grep -q "Can't open display" "$emu_dir/emulator.log" && ((attempt < 3)) || break
+    emu_stop
+  done
+  emu_fail "$1 showed no window: $(tail -n 5 "$emu_dir/emulator.log")"
+}
+
+emu_start_once() {
   local emulator=$1 dir=$2
   shift 2
   emu_start_x
@@ -68,7 +83,7 @@ emu_start() {
     *) emu_fail "unknown emulator $emulator" ;;
   esac
   emu_term_pid=$!
-  emu_wait 20 emu_find_window || emu_fail "$emulator showed no window: $(tail -n 5 "$emu_dir/emulator.log")"
+  emu_wait 20 emu_find_window || return 1
   local geometry
   geometry=$(xdotool getwindowgeometry --shell "$emu_window")
   local WIDTH HEIGHT
