@@ -30,7 +30,7 @@ void CheckText(const RecordBytes& bytes, const Setting& s, std::vector<Finding>&
   if (stored > s.capacity) {
     out.push_back({FindingKind::kLength, &s, s.offset,
                    "length byte " + std::to_string(stored) + " is above its capacity " + std::to_string(s.capacity) +
-                       "; it reads as " + std::to_string(s.capacity) + " characters"});
+                       "; it reads as " + Plural(s.capacity, "character")});
   }
   const size_t length = std::min(stored, s.capacity);
   const size_t first = s.offset + 1;

@@ -625,10 +625,23 @@ class Argv {
   std::vector<char*> pointers_;
 };
 
-// The option that getopt_long just refused, as the user wrote it.
-std::string Refused(char** argv) {
-  if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
-  return Printable(argv[optind - 1]);
+// What is wrong with the option getopt_long just refused (`result` '?' or
+// ':'), naming it as the user wrote it: getopt's optopt is a long option's
+// internal number, and for a letter in a cluster the word is not yet passed.
+std::string RefusedOption(char** argv, int result, std::span<const option> longOptions) {
+  const std::string_view word = optind > 0 ? argv[optind - 1] : "";
+  const bool isLong = word.starts_with("--") &&
+                      (optopt == 0 || std::any_of(longOptions.begin(), longOptions.end(), [](const option& o) {
+                         return o.name != nullptr && o.val == optopt;
+                       }));
+  if (!isLong) {
+    const std::string letter = Printable(std::string{'-', static_cast<char>(optopt)});
+    return result == ':' ? "option '" + letter + "' needs a value" : "unknown option '" + letter + "'";
+  }
+  const std::string name = Printable(word.substr(0, word.find('=')));
+  if (result == ':') return "option '" + name + "' needs a value";
+  if (optopt != 0) return "option '" + name + "' takes no value";
+  return "unknown option '" + Printable(word) + "'";
 }
 
 constexpr int kVersion = 256;
@@ -662,6 +675,7 @@ std::variant<Global, Status> ParseGlobal(const std::vector<std::string>& argumen
         if (*optarg != '\0') global.directory = Join(global.directory, optarg);
         break;
       case 'f':
+        if (*optarg == '\0') return Usage(env, "option '-f' needs a file name, not an empty one");
         global.file = optarg;
         break;
       case 'h':
@@ -670,10 +684,8 @@ std::variant<Global, Status> ParseGlobal(const std::vector<std::string>& argumen
       case kVersion:
         env.output << "chvoxctl " << CHVOX_VERSION << '\n';
         return Status::kOk;
-      case ':':
-        return Usage(env, "option '" + Refused(argv.Get()) + "' needs a value");
       default:
-        return Usage(env, "unknown option '" + Refused(argv.Get()) + "' (chvoxctl --help lists them)");
+        return Usage(env, RefusedOption(argv.Get(), c, longOptions) + " (chvoxctl --help lists them)");
     }
   }
   if (optind >= argv.Count()) return Usage(env, "no command given (chvoxctl --help lists them)");
@@ -700,7 +712,7 @@ std::variant<Invocation, Status> ParseCommand(const Command& command, std::span<
       return Status::kOk;
     }
     if (c == '?' || c == ':') {
-      return Usage(env, std::string(command.name) + ": unknown option '" + Refused(argv.Get()) + "' (chvoxctl " +
+      return Usage(env, std::string(command.name) + ": " + RefusedOption(argv.Get(), c, longOptions) + " (chvoxctl " +
                             std::string(command.name) + " --help lists them)");
     }
     call.flags |= static_cast<unsigned>(c);

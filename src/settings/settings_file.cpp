@@ -20,6 +20,7 @@ constexpr auto kRead = IoDirection::kRead;
 constexpr auto kWrite = IoDirection::kWrite;
 
 constexpr IoStep kLoadOpen{"LoadSettings.open", kRead, "cannot open for reading and writing"};
+constexpr IoStep kReadOpen{"ReadSettingsFile.open", kRead, "cannot open for reading"};
 constexpr IoStep kLoadCreate{"LoadSettings.create", kWrite, "cannot create"};
 constexpr IoStep kLoadWrite{"LoadSettings.write", kWrite, "cannot write the first-run settings"};
 constexpr IoStep kLoadCloseNew{"LoadSettings.closeNew", kWrite, "cannot close after writing the first-run settings"};
@@ -509,18 +510,20 @@ SettingsFile ReadUnderLock(FileSystem& files, const Target& target, const Existi
 
 // The file open for reading and writing, made first with the first-run
 // defaults where `create` allows (`created` then set); -ENOENT when it is
-// missing and may not be made.
+// missing and may not be made. A read that may not make the file only reads:
+// it opens for reading, and says so when that fails.
 int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bool& created) {
+  const IoStep& open = create ? kLoadOpen : kReadOpen;
   for (;;) {
-    const int fd = files.OpenAt(kWorkingDirectory, path, O_RDWR, 0);
+    const int fd = files.OpenAt(kWorkingDirectory, path, create ? O_RDWR : O_RDONLY, 0);
     if (fd >= 0) return fd;
     struct stat info {};
     const int found = files.StatAt(kWorkingDirectory, path, info, 0);
-    if (found == 0 && IsOtherThanFileOrDirectory(info)) FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
+    if (found == 0 && IsOtherThanFileOrDirectory(info)) FatalIoError(open, kAccessDenied, kNotRegular, path);
     if (!create && fd == -ENOENT) return fd;
     // It exists (a directory, a read-only file): the open's reason is the one
     // to fix. Missing to open but there now: made at that instant, so opened again.
-    if (!create || (found == 0 && fd != -ENOENT)) FatalIoError(kLoadOpen, -fd, path);
+    if (!create || (found == 0 && fd != -ENOENT)) FatalIoError(open, -fd, path);
     if (found == 0) continue;
     if (const int made = CreateWithFirstRunDefaults(files, path); made >= 0) {
       created = true;
@@ -544,7 +547,7 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
     info.st_size = kRecordSize;
   } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
     files.Close(fd);
-    FatalIoError(kLoadOpen, kAccessDenied, kNotRegular, path);
+    FatalIoError(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, path);
   }
   file.exists = true;
   file.size = static_cast<uint64_t>(info.st_size);

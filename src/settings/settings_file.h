@@ -27,7 +27,8 @@ struct SettingsFile {
 
 // Reads the record at `path`. A file that does not exist is made with the
 // first-run defaults when `create` is set (and read back; `path` is then a
-// name in the working directory), else reported missing. A file that is not
+// name in the working directory); else the file is only opened for reading,
+// and reported missing. A file that is not
 // a regular file is refused. A read that fails is reported in `readError`.
 SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
 

@@ -169,17 +169,26 @@ TEST(CtlFileErrors, AStandardInputThatCannotBeReadLoadsNothing) {
 TEST(CtlFileErrors, EveryCommandRefusesAFileThatIsNotARegularFile) {
   CtlFixture ctl;
   ASSERT_EQ(mkfifo(ctl.File().c_str(), 0644), 0);
-  const std::vector<std::string> commands[] = {
-      {"get", "fgText"}, {"list"}, {"dump"}, {"check"}, {"set", "fgText=1"}, {"load", "/dev/null"}, {"reset"},
+  // The reading commands only ever open the file for reading, and say so.
+  const std::string reading = ": cannot open for reading: not a regular file\n";
+  const std::string writing = ": may not be written: not a regular file\n";
+  const std::pair<std::vector<std::string>, std::string> commands[] = {
+      {{"get", "fgText"}, reading},
+      {{"list"}, reading},
+      {{"dump"}, reading},
+      {{"check"}, reading},
+      {{"set", "fgText=1"}, writing},
+      {{"load", "/dev/null"}, writing},
+      {{"reset"}, writing},
   };
   for (const char* file : {"CHVOX.CFG", "/dev/zero"}) {
-    for (const std::vector<std::string>& command : commands) {
+    for (const auto& [command, message] : commands) {
       SCOPED_TRACE(std::string(file) + " " + command.front());
       std::vector<std::string> arguments{"-C", ctl.Directory().string(), "-f", file};
       arguments.insert(arguments.end(), command.begin(), command.end());
       const ProcessRun run = RunChvoxctl(arguments);
       EXPECT_EQ(run.status, static_cast<int>(ctl::Status::kFileError)) << run.err;
-      EXPECT_THAT(run.err, ::testing::HasSubstr(": not a regular file\n"));
+      EXPECT_THAT(run.err, ::testing::EndsWith(message));
     }
   }
   struct stat info {};
