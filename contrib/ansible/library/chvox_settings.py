@@ -19,7 +19,7 @@ options:
     type: path
     required: true
   name:
-    description: One setting's name (with O(value)).
+    description: One setting's name (with I(value)).
     type: str
   value:
     description: That setting's value, as C(chvoxctl set) takes it (a colour by number or name,
