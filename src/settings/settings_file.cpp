@@ -529,8 +529,10 @@ int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bo
       created = true;
       return made;
     }
-    // The name was taken meanwhile: by another writer's new file, which is
-    // read instead, or by a link that leads nowhere, which is left alone.
+    // The name was taken: by a file that was there all along but could not
+    // be opened (the open's reason stands), by another writer's new file,
+    // which is read instead, or by a link that leads nowhere, left alone.
+    if (fd != -ENOENT) FatalIoError(kLoadOpen, -fd, path);
     if (files.StatAt(kWorkingDirectory, path, info, 0) == -ENOENT)
       FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, path);
   }
