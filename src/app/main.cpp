@@ -13,6 +13,7 @@
 #include "console/terminal/terminal.h"
 #include "program_exit.h"
 #include "settings/posix_file_system.h"
+#include "settings/standard_descriptors.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"
@@ -32,6 +33,7 @@ int PrintAsked(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace chvox;
+  HoldClosedStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (const std::optional<std::string> text = AskedText(arguments, CHVOX_VERSION)) return PrintAsked(*text);
   ResetInheritedSignals();

@@ -12,6 +12,7 @@
 #include "ctl/commands.h"
 #include "ctl/descriptor_buffer.h"
 #include "settings/posix_file_system.h"
+#include "settings/standard_descriptors.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ size_t TerminalWidth() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  chvox::HoldClosedStandardDescriptors();
   // A write past the file size limit then fails with EFBIG, reported as a
   // failed save, instead of killing the program half-way; a disposition
   // inherited from the parent is no reason to die either.
