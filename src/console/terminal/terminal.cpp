@@ -37,6 +37,11 @@ constexpr auto kEscapeWait = std::chrono::milliseconds(75);
 // How long the restore and the closing lines may wait for an output that does
 // not move (stopped, or a reader that stopped reading) before they are dropped.
 constexpr auto kRestoreWait = std::chrono::milliseconds(500);
+// How long giving the terminal back waits for the answers to a round of
+// queries still on their way: a terminal on this machine answers in well
+// under a millisecond; one that answers nothing costs an exit no more than a
+// lone Escape's wait.
+constexpr auto kAnswerWait = kEscapeWait;
 
 constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
@@ -376,7 +381,7 @@ int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
 
 void Terminal::Impl::GiveBack(Clock::time_point deadline) {
   if (!Foreground()) return;  // another job's terminal now
-  AwaitAnswers(deadline);
+  AwaitAnswers(std::min(deadline, Clock::now() + kAnswerWait));
   WriteWithin(output.fd(), TakeRestore(), deadline);
   tcsetattr(inputFd, TCSANOW, &savedMode);
   output.Lend();
