@@ -124,11 +124,12 @@ std::string Escaped(std::string_view bytes) {
 }
 
 e2e::LaunchOptions Launch(const std::string& program, const std::filesystem::path& directory,
-                          const std::string& term = "xterm-256color") {
+                          const std::string& term = "xterm-256color", bool keyboardProtocol = false) {
   e2e::LaunchOptions options;
   options.program = program;
   options.directory = directory;
   options.term = term;
+  options.keyboardProtocol = keyboardProtocol;
   return options;
 }
 
@@ -143,6 +144,38 @@ constexpr std::array kForms{
     ColourForm{"direct", "xterm-direct"},
     ColourForm{"16", "xterm-16color"},
 };
+
+// One step's row: the picture's bytes against the bound, the modes' beside them.
+void PrintStep(const std::string& name, std::string_view bytes, const LowerBound& bound) {
+  const WireBytes split = SplitModes(bytes);
+  const double ratio = bound.bytes == 0 ? NAN : static_cast<double>(split.picture) / static_cast<double>(bound.bytes);
+  PrintRow(
+      {name,
+       split.modes == 0 ? Format("%zu B", split.picture) : Format("%zu B + %zu B modes", split.picture, split.modes),
+       Format("%zu B bound (%zu cell%s, %zu run%s%s)", bound.bytes, bound.changedCells,
+              bound.changedCells == 1 ? "" : "s", bound.runs, bound.runs == 1 ? "" : "s",
+              bound.cleared ? " after a clear" : ""),
+       ratio, "<= 1.3", ratio <= kTarget});
+}
+
+// The first frame where the terminal speaks the progressive keyboard
+// protocol: the answer to its query brings the flag's push after the frame.
+bool FirstFrameWithTheKeyboardProtocol(const std::string& program) {
+  chvox::e2e::ScratchDirectory directory;
+  Session session(Launch(program, directory.path(), "xterm-256color", true));
+  Emulator emulator(25, 80);
+  const EmulatorScreen before = emulator.Snapshot();
+  if (!Settle(session, Steps().front()) || session.Keyboard()->AlternateDepth() != 1) {
+    std::fprintf(stderr, "no first frame with the keyboard protocol; the screen:\n%s", session.screen().All().c_str());
+    return false;
+  }
+  emulator.Feed(session.Output());
+  PrintStep(std::string("bytes, 256 colours: ") + Steps().front().name + ", terminal with the keyboard protocol",
+            session.Output(), LowerBoundBytes(before, emulator.Snapshot()));
+  session.PressKey(VTERM_KEY_ESCAPE);
+  session.WaitExit();
+  return true;
+}
 
 // Every step in `session`, one row each: the picture's bytes against the
 // bound, the modes' beside them. False when a step never showed.
@@ -160,16 +193,8 @@ bool RunSteps(Session& session, const ColourForm& form, bool showBytes) {
     }
     const std::string_view bytes = std::string_view(session.Output()).substr(start);
     emulator.Feed(bytes);
-    const LowerBound bound = LowerBoundBytes(before, emulator.Snapshot());
-    const WireBytes split = SplitModes(bytes);
-    const double ratio = bound.bytes == 0 ? NAN : static_cast<double>(split.picture) / static_cast<double>(bound.bytes);
-    PrintRow(
-        {Format("bytes, %s colours: %s", form.name, step.name),
-         split.modes == 0 ? Format("%zu B", split.picture) : Format("%zu B + %zu B modes", split.picture, split.modes),
-         Format("%zu B bound (%zu cell%s, %zu run%s%s)", bound.bytes, bound.changedCells,
-                bound.changedCells == 1 ? "" : "s", bound.runs, bound.runs == 1 ? "" : "s",
-                bound.cleared ? " after a clear" : ""),
-         ratio, "<= 1.3", ratio <= kTarget});
+    PrintStep(Format("bytes, %s colours: %s", form.name, step.name), bytes,
+              LowerBoundBytes(before, emulator.Snapshot()));
     if (showBytes) std::fprintf(stderr, "%s, %s colours:\n  %s\n", step.name, form.name, Escaped(bytes).c_str());
   }
   return true;
@@ -214,6 +239,7 @@ int main(int argc, char** argv) {
     session.PressKey(VTERM_KEY_ESCAPE);
     session.WaitExit();
   }
+  if (!FirstFrameWithTheKeyboardProtocol(program)) return 1;
   const uint64_t floorKb = FloorPeakKb(floorCxx, directory.path());
   PrintRow({"peak RSS, every screen opened / C++ floor", Format("%llu kB", static_cast<unsigned long long>(peakKb)),
             Format("%llu kB C++ floor (median of %d)", static_cast<unsigned long long>(floorKb), kFloorRuns),
