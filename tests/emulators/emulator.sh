@@ -55,7 +55,8 @@ emu_start() {
   local attempt
   for attempt in 1 2 3; do
     emu_start_once "$@" && return
-    grep -q "Can't open display" "$emu_dir/emulator.log" && ((attempt < 3)) || break
+    # xterm's words, and kitty's.
+    grep -qE "Can't open display|Failed to open display" "$emu_dir/emulator.log" && ((attempt < 3)) || break
     emu_stop
   done
   emu_fail "$1 showed no window: $(tail -n 5 "$emu_dir/emulator.log")"
