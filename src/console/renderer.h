@@ -31,7 +31,7 @@ struct TerminalCapabilities {
   std::string enterLineDrawing;  // smacs
   std::string exitLineDrawing;   // rmacs
   std::string hideCursor;        // civis
-  std::string showCursor;        // cnorm
+  std::string showCursor;        // cnorm, then the cursor shape it may have reset
   int columns = kColumns;
   int rows = kRows;
 };
