@@ -22,7 +22,6 @@
 #include "ctl/read_only_files.h"
 #include "ctl/text_codec.h"
 #include "ctl/values.h"
-#include "program_exit.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 
@@ -91,6 +90,13 @@ Status Fail(Environment& env, Status status, const std::string& message) {
 
 Status Usage(Environment& env, const std::string& message) { return Fail(env, Status::kUsage, message); }
 
+// A failed step of the store, in chvoxctl's words: the file, what could not
+// be done, and the system's reason.
+Status FileError(Environment& env, const StoreFailure& failure) {
+  return Fail(env, Status::kFileError,
+              Printable(failure.file) + ": " + std::string(failure.step.what) + ": " + failure.reason);
+}
+
 // --- Reading and writing the settings file ---------------------------------
 
 void WarnIfShort(Context& c, const SettingsFile& file) {
@@ -144,7 +150,9 @@ Status CannotRead(Context& c, const SettingsFile& file) {
 std::variant<SettingsFile, Status> ReadExisting(Context& c) {
   if (c.call.path == kStandardInput) return ReadRecordFromInput(c);
   ReadOnlyFiles files(c.env.files);
-  SettingsFile file = ReadSettingsFile(files, c.call.path, false);
+  auto read = ReadSettingsFile(files, c.call.path, false);
+  if (const auto* failure = std::get_if<StoreFailure>(&read)) return FileError(c.env, *failure);
+  SettingsFile& file = std::get<SettingsFile>(read);
   if (!file.exists) {
     return Fail(c.env, Status::kMissingFile,
                 c.call.FileName() + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
@@ -234,13 +242,16 @@ Status Update(Context& c, const Change& change) {
   Outcome outcome;
   if (c.call.Has(kDryRun)) {
     ReadOnlyFiles reader(c.env.files);
-    const SettingsFile file = ReadSettingsFile(reader, c.call.path, false);
+    const auto read = ReadSettingsFile(reader, c.call.path, false);
+    if (const auto* failure = std::get_if<StoreFailure>(&read)) return FileError(c.env, *failure);
+    const auto& file = std::get<SettingsFile>(read);
     if (file.readError != 0) return CannotRead(c, file);
     Changed(c, file, change, outcome);
   } else {
     BoundedWait wait(c);
-    UpdateSettingsFile(c.env.files, c.call.path, wait,
-                       [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+    const auto failure = UpdateSettingsFile(
+        c.env.files, c.call.path, wait, [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+    if (failure) return FileError(c.env, *failure);
   }
   Report(c, outcome);
   return Status::kOk;
@@ -730,17 +741,6 @@ std::variant<Invocation, Status> ParseCommand(const Command& command, std::span<
   return call;
 }
 
-// A failed file operation, in chvoxctl's words: the file and the system's reason.
-Status FileError(Environment& env, const ProgramExit& exit) {
-  std::string_view message = exit.standardError;
-  constexpr std::string_view kEditor = "chvoxcfg: ";
-  if (message.starts_with(kEditor)) message.remove_prefix(kEditor.size());
-  if (message.empty()) message = exit.standardOutput;
-  env.error << "chvoxctl: " << message;
-  if (!message.ends_with('\n')) env.error << '\n';
-  return Status::kFileError;
-}
-
 }  // namespace
 
 Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
@@ -758,11 +758,7 @@ Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
   }
   call.path = g.file == kStandardInput ? g.file : Join(g.directory, g.file);
   Context context{env, call};
-  try {
-    return command->run(context);
-  } catch (const ProgramExit& exit) {
-    return FileError(env, exit);
-  }
+  return command->run(context);
 }
 
 }  // namespace chvox::ctl

@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "settings/fatal_io_error.h"
-
 namespace chvox {
 namespace {
 
@@ -56,6 +54,15 @@ constexpr std::string_view kLockHeld = "another program holds the file's lock; n
 constexpr size_t kNameMax = 255;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
+
+// Inside this file a failed step unwinds to the public operation, which
+// returns it as its result: the steps nest deep, and each would otherwise
+// hand the failure on by hand.
+[[noreturn]] void Fail(const IoStep& step, int error, std::string_view file) { throw FailureOf(step, error, file); }
+// For a failure with no errno of its own (a file that is not a regular file).
+[[noreturn]] void Fail(const IoStep& step, int code, std::string_view reason, std::string_view file) {
+  throw StoreFailure{step, code, std::string(reason), std::string(file)};
+}
 
 // 0 or -errno. A write that makes no progress on a disk file means it is full.
 int WriteAll(FileSystem& files, int fd, std::span<const uint8_t> bytes) {
@@ -137,11 +144,11 @@ std::string Beside(const std::string& shown, const std::string& link) {
 bool MayFollow(FileSystem& files, const Target& link) {
   struct stat directory {};
   if (const int result = files.StatAt(link.directory.get(), "", directory, AT_EMPTY_PATH); result < 0)
-    FatalIoError(kSaveResolve, -result, link.label);
+    Fail(kSaveResolve, -result, link.label);
   if ((directory.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
   struct stat info {};
   if (const int result = files.StatAt(link.directory.get(), link.name, info, AT_SYMLINK_NOFOLLOW); result < 0)
-    FatalIoError(kSaveResolve, -result, link.label);
+    Fail(kSaveResolve, -result, link.label);
   return info.st_uid == files.UserId() || info.st_uid == directory.st_uid;
 }
 
@@ -152,28 +159,27 @@ bool MayFollow(FileSystem& files, const Target& link) {
 Target FindTarget(FileSystem& files, const std::string& path) {
   auto [directory, name] = SplitPath(path);
   const int fd = files.OpenAt(kWorkingDirectory, directory, O_PATH | O_DIRECTORY, 0);
-  if (fd < 0) FatalIoError(kSaveResolve, -fd, path);
+  if (fd < 0) Fail(kSaveResolve, -fd, path);
   Target target{Descriptor(files, fd), name, path};
   std::string shown = path;
   for (int links = 0;; ++links) {
-    if (target.name.empty() || target.name == "." || target.name == "..")
-      FatalIoError(kSaveCheck, EISDIR, target.label);
+    if (target.name.empty() || target.name == "." || target.name == "..") Fail(kSaveCheck, EISDIR, target.label);
     std::string link;
     const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
     if (result == -EINVAL) return target;  // not a link
     if (result == -ENOENT && links == 0) return target;
-    if (result == -ENOENT) FatalIoError(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
-    if (result < 0) FatalIoError(kSaveResolve, -result, target.label);
-    if (links == kMaxLinks) FatalIoError(kSaveResolve, ELOOP, target.label);
-    if (!MayFollow(files, target)) FatalIoError(kSaveResolve, kAccessDenied, kPlantedLink, target.label);
+    if (result == -ENOENT) Fail(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
+    if (result < 0) Fail(kSaveResolve, -result, target.label);
+    if (links == kMaxLinks) Fail(kSaveResolve, ELOOP, target.label);
+    if (!MayFollow(files, target)) Fail(kSaveResolve, kAccessDenied, kPlantedLink, target.label);
     shown = Beside(shown, link);
     target.label = path;
     target.label.append(" (").append(shown).append(")");
     auto [linkDirectory, linkName] = SplitPath(link);
     // An absolute target makes openat ignore the directory it is given.
     const int next = files.OpenAt(target.directory.get(), linkDirectory, O_PATH | O_DIRECTORY, 0);
-    if (next == -ENOENT) FatalIoError(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
-    if (next < 0) FatalIoError(kSaveResolve, -next, target.label);
+    if (next == -ENOENT) Fail(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
+    if (next < 0) Fail(kSaveResolve, -next, target.label);
     target.directory = Descriptor(files, next);
     target.name = linkName;
   }
@@ -195,13 +201,13 @@ std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
   if (fd < 0) {
     if (struct stat info{}; files.StatAt(target.directory.get(), target.name, info, AT_SYMLINK_NOFOLLOW) == 0 &&
                             IsOtherThanFileOrDirectory(info))
-      FatalIoError(kSaveCheck, kAccessDenied, kNotRegular, target.label);
-    FatalIoError(kSaveCheck, -fd, target.label);
+      Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
+    Fail(kSaveCheck, -fd, target.label);
   }
   Existing old{Descriptor(files, fd)};
   if (const int result = files.StatAt(fd, "", old.info, AT_EMPTY_PATH); result < 0)
-    FatalIoError(kSaveStat, -result, target.label);
-  if (!S_ISREG(old.info.st_mode)) FatalIoError(kSaveCheck, kAccessDenied, kNotRegular, target.label);
+    Fail(kSaveStat, -result, target.label);
+  if (!S_ISREG(old.info.st_mode)) Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
   return old;
 }
 
@@ -356,7 +362,7 @@ int CopyAttributes(FileSystem& files, int fd, const Attributes& wanted) {
 // owner clears set-user-ID and an ACL sets the group bits.
 bool MakeAlike(FileSystem& files, int fd, const Existing& old, const std::string& label) {
   const auto notAlike = [&](const IoStep& step, int result) {
-    if (IsResourceError(-result)) FatalIoError(step, -result, label);
+    if (IsResourceError(-result)) Fail(step, -result, label);
     return false;
   };
   if (const int result = files.ChangeOwner(fd, old.info.st_uid, old.info.st_gid); result < 0)
@@ -381,7 +387,7 @@ void SyncDirectory(FileSystem& files, const Target& target) {
   if (fd < 0) return;
   const int result = files.Sync(fd);
   files.Close(fd);
-  if (result < 0 && result != -EINVAL) FatalIoError(kSaveSyncDir, -result, target.label);
+  if (result < 0 && result != -EINVAL) Fail(kSaveSyncDir, -result, target.label);
 }
 
 // Writes a new copy and renames it over the name. Any failure that says the
@@ -389,24 +395,24 @@ void SyncDirectory(FileSystem& files, const Target& target) {
 // trouble) gives false, with the copy removed, and the save goes in place.
 bool SaveByRename(FileSystem& files, const Target& target, const Existing& old, const RecordBytes& bytes) {
   const auto cannot = [&](const IoStep& step, int result) {
-    if (IsResourceError(-result)) FatalIoError(step, -result, target.label);
+    if (IsResourceError(-result)) Fail(step, -result, target.label);
     return false;
   };
   Temporary copy(files, target);
   // A replacement starts readable by its writer only.
   if (const int result = copy.Make(0600); result < 0) return cannot(kSaveCreate, result);
   // Every failure from here on removes the new copy; the old file is untouched.
-  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) FatalIoError(kSaveWrite, -result, target.label);
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) Fail(kSaveWrite, -result, target.label);
   // After the write, which would clear set-user-ID for an ordinary user; and
   // before the flush, so that it covers them too.
   if (!MakeAlike(files, copy.fd(), old, target.label)) return false;
-  if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  if (const int result = files.Sync(copy.fd()); result < 0) Fail(kSaveSync, -result, target.label);
   // Named, then at once renamed: a kill between the two leaves the name for
   // the next save to clear. The close waits until after, so as not to widen
   // that moment; the copy is already on disk, so it can lose nothing.
   if (const int result = copy.Name(); result < 0) return cannot(kSaveLink, result);
   if (const int result = copy.Rename(); result < 0) return cannot(kSaveRename, result);
-  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
+  if (const int result = copy.Close(); result < 0) Fail(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
 }
@@ -417,15 +423,15 @@ bool SaveByRename(FileSystem& files, const Target& target, const Existing& old, 
 // meanwhile: its file is never replaced unread, and the caller starts again.
 bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes) {
   Temporary copy(files, target);
-  if (const int result = copy.Make(0666); result < 0) FatalIoError(kSaveCreate, -result, target.label);
-  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) FatalIoError(kSaveWrite, -result, target.label);
-  if (const int result = files.Sync(copy.fd()); result < 0) FatalIoError(kSaveSync, -result, target.label);
+  if (const int result = copy.Make(0666); result < 0) Fail(kSaveCreate, -result, target.label);
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) Fail(kSaveWrite, -result, target.label);
+  if (const int result = files.Sync(copy.fd()); result < 0) Fail(kSaveSync, -result, target.label);
   if (const int result = copy.Publish(); result == -EEXIST) {
     return false;
   } else if (result < 0) {
-    FatalIoError(kSaveLink, -result, target.label);
+    Fail(kSaveLink, -result, target.label);
   }
-  if (const int result = copy.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
+  if (const int result = copy.Close(); result < 0) Fail(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
 }
@@ -440,24 +446,23 @@ bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes
 int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name) {
   const Target here{Descriptor(files, kWorkingDirectory), name, name};
   Temporary copy(files, here);
-  if (const int result = copy.Make(0666); result < 0) FatalIoError(kLoadCreate, -result, name);
+  if (const int result = copy.Make(0666); result < 0) Fail(kLoadCreate, -result, name);
   SettingsRecord record;
   ApplyFirstRunDefaults(record);
-  if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0)
-    FatalIoError(kLoadWrite, -result, name);
+  if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0) Fail(kLoadWrite, -result, name);
   if (const int result = copy.Publish(); result == -EEXIST) {
     return result;
   } else if (result < 0) {
-    FatalIoError(kLoadCreate, -result, name);
+    Fail(kLoadCreate, -result, name);
   }
   if (const int result = copy.Close(); result < 0) {
     files.UnlinkAt(kWorkingDirectory, name);
-    FatalIoError(kLoadCloseNew, -result, name);
+    Fail(kLoadCloseNew, -result, name);
   }
   const int fd = files.OpenAt(kWorkingDirectory, name, O_RDWR, 0);
   if (fd < 0) {
     files.UnlinkAt(kWorkingDirectory, name);
-    FatalIoError(kLoadReopen, -fd, name);
+    Fail(kLoadReopen, -fd, name);
   }
   return fd;
 }
@@ -468,17 +473,17 @@ int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name) {
 // and attributes stay what they were, being the same file's. A file-size
 // limit below a record would stop the write part-way, so it is refused first.
 void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const RecordBytes& bytes) {
-  if (files.FileSizeLimit() < kRecordSize) FatalIoError(kSaveOverwrite, EFBIG, target.label);
+  if (files.FileSizeLimit() < kRecordSize) Fail(kSaveOverwrite, EFBIG, target.label);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t written = files.WriteAt(old.fd.get(), std::span(bytes).subspan(done), static_cast<off_t>(done));
-    if (written < 0) FatalIoError(kSaveOverwrite, static_cast<int>(-written), target.label);
-    if (written == 0) FatalIoError(kSaveOverwrite, ENOSPC, target.label);
+    if (written < 0) Fail(kSaveOverwrite, static_cast<int>(-written), target.label);
+    if (written == 0) Fail(kSaveOverwrite, ENOSPC, target.label);
     done += static_cast<size_t>(written);
   }
   if (const int result = files.Truncate(old.fd.get(), kRecordSize); result < 0)
-    FatalIoError(kSaveTruncate, -result, target.label);
-  if (const int result = files.Sync(old.fd.get()); result < 0) FatalIoError(kSaveSync, -result, target.label);
-  if (const int result = old.fd.Close(); result < 0) FatalIoError(kSaveClose, -result, target.label);
+    Fail(kSaveTruncate, -result, target.label);
+  if (const int result = files.Sync(old.fd.get()); result < 0) Fail(kSaveSync, -result, target.label);
+  if (const int result = old.fd.Close(); result < 0) Fail(kSaveClose, -result, target.label);
 }
 
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`
@@ -489,11 +494,11 @@ void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const 
 bool HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
               std::chrono::milliseconds& waited) {
   while (files.TryLock(old.fd.get()) == -EWOULDBLOCK) {
-    if (!wait.Pause(waited)) FatalIoError(kSaveLock, kAccessDenied, kLockHeld, target.label);
+    if (!wait.Pause(waited)) Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
     waited += kLockRetry;
   }
   const int same = files.SameFile(old.fd.get(), target.directory.get(), target.name);
-  if (same < 0) FatalIoError(kSaveStat, -same, target.label);
+  if (same < 0) Fail(kSaveStat, -same, target.label);
   return same == 1;
 }
 
@@ -503,7 +508,7 @@ SettingsFile ReadUnderLock(FileSystem& files, const Target& target, const Existi
   now.exists = true;
   now.size = static_cast<uint64_t>(old.info.st_size);
   const ssize_t got = ReadRecord(files, old.fd.get(), now.bytes);
-  if (got < 0) FatalIoError(kSaveRead, static_cast<int>(-got), target.label);
+  if (got < 0) Fail(kSaveRead, static_cast<int>(-got), target.label);
   now.length = static_cast<size_t>(got);
   return now;
 }
@@ -519,11 +524,11 @@ int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bo
     if (fd >= 0) return fd;
     struct stat info {};
     const int found = files.StatAt(kWorkingDirectory, path, info, 0);
-    if (found == 0 && IsOtherThanFileOrDirectory(info)) FatalIoError(open, kAccessDenied, kNotRegular, path);
+    if (found == 0 && IsOtherThanFileOrDirectory(info)) Fail(open, kAccessDenied, kNotRegular, path);
     if (!create && fd == -ENOENT) return fd;
     // It exists (a directory, a read-only file): the open's reason is the one
     // to fix. Missing to open but there now: made at that instant, so opened again.
-    if (!create || (found == 0 && fd != -ENOENT)) FatalIoError(open, -fd, path);
+    if (!create || (found == 0 && fd != -ENOENT)) Fail(open, -fd, path);
     if (found == 0) continue;
     if (const int made = CreateWithFirstRunDefaults(files, path); made >= 0) {
       created = true;
@@ -532,15 +537,13 @@ int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bo
     // The name was taken: by a file that was there all along but could not
     // be opened (the open's reason stands), by another writer's new file,
     // which is read instead, or by a link that leads nowhere, left alone.
-    if (fd != -ENOENT) FatalIoError(kLoadOpen, -fd, path);
+    if (fd != -ENOENT) Fail(kLoadOpen, -fd, path);
     if (files.StatAt(kWorkingDirectory, path, info, 0) == -ENOENT)
-      FatalIoError(kLoadCreate, kAccessDenied, kDanglingLink, path);
+      Fail(kLoadCreate, kAccessDenied, kDanglingLink, path);
   }
 }
 
-}  // namespace
-
-SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
+SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
   SettingsFile file;
   const int fd = OpenSettingsFile(files, path, create, file.created);
   if (fd == -ENOENT) return file;
@@ -549,7 +552,7 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
     info.st_size = kRecordSize;
   } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
     files.Close(fd);
-    FatalIoError(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, path);
+    Fail(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, path);
   }
   file.exists = true;
   file.size = static_cast<uint64_t>(info.st_size);
@@ -559,7 +562,7 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
     file.bytes = {};
     file.readError = static_cast<int>(-got);
   }
-  if (const int result = files.Close(fd); result < 0) FatalIoError(kLoadClose, -result, path);
+  if (const int result = files.Close(fd); result < 0) Fail(kLoadClose, -result, path);
   return file;
 }
 
@@ -571,7 +574,7 @@ SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool c
 // the old file as it was. The lock is on the old file, so it is held until
 // the rename or the write in place is on disk: a writer that waited for it
 // finds the name standing for the new file and starts again.
-void UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
+void Update(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
   std::chrono::milliseconds waited{0};
   for (;;) {
     const Target target = FindTarget(files, path);
@@ -588,6 +591,26 @@ void UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wa
     WriteInPlace(files, target, *old, *bytes);
     return;
   }
+}
+
+}  // namespace
+
+StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
+  try {
+    return Read(files, path, create);
+  } catch (const StoreFailure& failure) {
+    return failure;
+  }
+}
+
+std::optional<StoreFailure> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
+                                               const RecordChange& change) {
+  try {
+    Update(files, path, wait, change);
+  } catch (const StoreFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
 }
 
 }  // namespace chvox

@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing the settings file, with no console in it: the editor's
-// load and save steps and chvoxctl both stand on these two operations. Every
-// failure is a fatal I/O error (settings/fatal_io_error.h).
+// load and save steps and chvoxctl both stand on these two operations. A
+// failed step is their result (settings/store_failure.h), for the program to
+// word.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "settings/file_system.h"
 #include "settings/lock_wait.h"
 #include "settings/settings_record.h"
+#include "settings/store_failure.h"
 
 namespace chvox {
 
@@ -30,7 +32,7 @@ struct SettingsFile {
 // name in the working directory); else the file is only opened for reading,
 // and reported missing. A file that is not
 // a regular file is refused. A read that fails is reported in `readError`.
-SettingsFile ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
+StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
 
 // The record to write, given the file as it reads under the lock (not
 // `exists` when there is none); nothing to leave the file as it is.
@@ -39,8 +41,10 @@ using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile
 // Every change of the file goes through here, so that writers take turns:
 // with the writers' lock held (waiting as `wait` allows), the file is read
 // as it is now, `change` gives the record, and the record replaces the
-// file's whole content; the lock is let go once the record is on disk. A
-// file that cannot be read then is a fatal I/O error, with nothing written.
-void UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change);
+// file's whole content; the lock is let go once the record is on disk. The
+// failed step, if any: a file that cannot be read then fails with nothing
+// written.
+std::optional<StoreFailure> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
+                                               const RecordChange& change);
 
 }  // namespace chvox

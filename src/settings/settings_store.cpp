@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include "console/palette.h"
+#include "settings/fatal_io_error.h"
 #include "settings/settings_merge.h"
 
 namespace chvox {
@@ -40,7 +41,7 @@ class ScreenWait final : public LockWait {
 
 void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   console.ClearScreen();
-  const SettingsFile file = ReadSettingsFile(files, kSettingsFileName, true);
+  const SettingsFile file = OrFatalIoError(ReadSettingsFile(files, kSettingsFileName, true));
   if (file.Whole()) {
     record = DecodeRecord(file.bytes);
   } else {
@@ -51,10 +52,11 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
 
 void SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record, const SettingsRecord& loaded) {
   ScreenWait wait(console);
-  UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
+  const auto failure = UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
     if (!now.Whole()) return EncodeRecord(record);
     return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
   });
+  if (failure) FatalIoError(*failure);
 }
 
 }  // namespace chvox

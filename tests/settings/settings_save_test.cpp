@@ -28,6 +28,7 @@
 #include <map>
 
 #include "settings/child_process.h"
+#include "settings/fatal_io_error.h"
 #include "settings/faulty_file_system.h"
 #include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
@@ -532,8 +533,9 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
     PosixFileSystem files;
     NeverWait wait;
     const std::optional<ProgramExit> save = Attempt([&] {
-      UpdateSettingsFile(files, "shared/CHVOX.CFG", wait,
-                         [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
+      const auto failure = UpdateSettingsFile(files, "shared/CHVOX.CFG", wait,
+                                              [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
+      if (failure) FatalIoError(*failure);
     });
     EXPECT_EQ(FileBytes("private.cfg"), c.followed ? kNew : kOld);
     EXPECT_TRUE(fs::is_symlink("shared/CHVOX.CFG"));
@@ -561,8 +563,9 @@ TEST(SaveLongName, ANewFileWithTheLongestNameIsMadeAndSavedAgain) {
       NeverWait wait;
       for (const int variant : {1, 2}) {  // made, then saved again
         const std::optional<ProgramExit> save = Attempt([&] {
-          UpdateSettingsFile(files, name, wait,
-                             [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); });
+          const auto failure = UpdateSettingsFile(
+              files, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); });
+          if (failure) FatalIoError(*failure);
         });
         EXPECT_FALSE(save.has_value()) << save->standardError;
         EXPECT_EQ(FileBytes(name), AsVector(EncodeRecord(SampleRecord(variant))));
