@@ -22,6 +22,7 @@
 #include "ctl/read_only_files.h"
 #include "ctl/text_codec.h"
 #include "ctl/values.h"
+#include "posix/path.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 
@@ -663,12 +664,6 @@ struct Global {
   size_t commandAt = 0;  // index of the command in the arguments
 };
 
-// Joins as a shell resolves a relative name in a directory.
-std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty() || name.starts_with('/')) return name;
-  return directory.ends_with('/') ? directory + name : directory + "/" + name;
-}
-
 std::variant<Global, Status> ParseGlobal(const std::vector<std::string>& arguments, Environment& env) {
   Argv argv("chvoxctl", arguments);
   const std::array<option, 5> longOptions{{{"directory", required_argument, nullptr, 'C'},
@@ -683,7 +678,7 @@ std::variant<Global, Status> ParseGlobal(const std::vector<std::string>& argumen
     switch (c) {
       case 'C':
         // Each -C is taken relative to the one before, and -C "" changes nothing.
-        if (*optarg != '\0') global.directory = Join(global.directory, optarg);
+        if (*optarg != '\0') global.directory = JoinPath(global.directory, optarg);
         break;
       case 'f':
         if (*optarg == '\0') return Usage(env, "option '-f' needs a file name, not an empty one");
@@ -756,7 +751,7 @@ Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
   if (g.file == kStandardInput && command->writes) {
     return Usage(env, std::string(command->name) + ": -f - reads standard input; a change needs a file");
   }
-  call.path = g.file == kStandardInput ? g.file : Join(g.directory, g.file);
+  call.path = g.file == kStandardInput ? g.file : JoinPath(g.directory, g.file);
   Context context{env, call};
   return command->run(context);
 }

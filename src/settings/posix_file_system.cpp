@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include "posix/unique_fd.h"
+
 namespace chvox {
 namespace {
 
@@ -67,12 +69,7 @@ int PosixFileSystem::Sync(int fd) {
   return Retry([&] { return ::fsync(fd); });
 }
 
-int PosixFileSystem::Close(int fd) {
-  // Linux releases the descriptor even when close is interrupted; closing it
-  // again could close a descriptor opened meanwhile, so EINTR counts as done.
-  if (::close(fd) == 0 || errno == EINTR) return 0;
-  return -errno;
-}
+int PosixFileSystem::Close(int fd) { return SystemClose{}(fd); }
 
 int PosixFileSystem::StatAt(int directory, const std::string& name, struct stat& info, int flags) {
   return Retry([&] { return ::fstatat(directory, name.c_str(), &info, flags); });

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "posix/path.h"
+#include "posix/unique_fd.h"
 namespace chvox {
 namespace {
 
@@ -92,28 +94,14 @@ ssize_t ReadRecord(FileSystem& files, int fd, RecordBytes& bytes) {
 // socket does not open at all (ENXIO).
 bool IsOtherThanFileOrDirectory(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
-// An open descriptor, closed when it goes out of scope unless closed before.
-class Descriptor {
- public:
-  Descriptor(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : files_(other.files_), fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(files_, other.files_);
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) files_->Close(fd_);
-  }
-  int get() const { return fd_; }
-  int Close() { return files_->Close(std::exchange(fd_, -1)); }
-
- private:
-  FileSystem* files_;
-  int fd_;
+// A descriptor of the seam's, closed through it.
+struct SeamClose {
+  FileSystem* files = nullptr;
+  int operator()(int fd) const { return files->Close(fd); }
 };
+using Descriptor = UniqueFd<SeamClose>;
+
+Descriptor Own(FileSystem& files, int fd) { return Descriptor(fd, SeamClose{&files}); }
 
 // Where the record goes: a name in a directory that is not a symbolic link
 // (or does not exist yet).
@@ -123,17 +111,9 @@ struct Target {
   std::string label;  // the path as given, and where its links lead
 };
 
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // A link's target as the operator would spell it from where the path started.
 std::string Beside(const std::string& shown, const std::string& link) {
-  const size_t slash = shown.rfind('/');
-  if (link.starts_with('/') || slash == std::string::npos) return link;
-  return shown.substr(0, slash + 1) + link;
+  return JoinPath(SplitPath(shown).leading, link);
 }
 
 // The system's rule for links in a sticky directory that anyone may write
@@ -157,10 +137,10 @@ bool MayFollow(FileSystem& files, const Target& link) {
 // one given. A chain ending in a missing file is refused, as at start: the
 // file it names is not invented.
 Target FindTarget(FileSystem& files, const std::string& path) {
-  auto [directory, name] = SplitPath(path);
-  const int fd = files.OpenAt(kWorkingDirectory, directory, O_PATH | O_DIRECTORY, 0);
+  PathSplit split = SplitPath(path);
+  const int fd = files.OpenAt(kWorkingDirectory, split.Directory(), O_PATH | O_DIRECTORY, 0);
   if (fd < 0) Fail(kSaveResolve, -fd, path);
-  Target target{Descriptor(files, fd), name, path};
+  Target target{Own(files, fd), std::move(split.name), path};
   std::string shown = path;
   for (int links = 0;; ++links) {
     if (target.name.empty() || target.name == "." || target.name == "..") Fail(kSaveCheck, EISDIR, target.label);
@@ -175,13 +155,13 @@ Target FindTarget(FileSystem& files, const std::string& path) {
     shown = Beside(shown, link);
     target.label = path;
     target.label.append(" (").append(shown).append(")");
-    auto [linkDirectory, linkName] = SplitPath(link);
+    PathSplit linkSplit = SplitPath(link);
     // An absolute target makes openat ignore the directory it is given.
-    const int next = files.OpenAt(target.directory.get(), linkDirectory, O_PATH | O_DIRECTORY, 0);
+    const int next = files.OpenAt(target.directory.get(), linkSplit.Directory(), O_PATH | O_DIRECTORY, 0);
     if (next == -ENOENT) Fail(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
     if (next < 0) Fail(kSaveResolve, -next, target.label);
-    target.directory = Descriptor(files, next);
-    target.name = linkName;
+    target.directory = Own(files, next);
+    target.name = std::move(linkSplit.name);
   }
 }
 
@@ -204,7 +184,7 @@ std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
       Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
     Fail(kSaveCheck, -fd, target.label);
   }
-  Existing old{Descriptor(files, fd)};
+  Existing old{Own(files, fd)};
   if (const int result = files.StatAt(fd, "", old.info, AT_EMPTY_PATH); result < 0)
     Fail(kSaveStat, -result, target.label);
   if (!S_ISREG(old.info.st_mode)) Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
@@ -277,7 +257,7 @@ bool IsResourceError(int error) {
 // kill leaves nothing; a file system without O_TMPFILE gets a named one.
 class Temporary {
  public:
-  Temporary(FileSystem& files, const Target& target) : files_(files), target_(target), fd_(files, -1) {}
+  Temporary(FileSystem& files, const Target& target) : files_(files), target_(target), fd_(Own(files, -1)) {}
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
   ~Temporary() {
@@ -292,7 +272,7 @@ class Temporary {
       fd = files_.OpenAt(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
       if (fd >= 0) name_ = name;
     }
-    fd_ = Descriptor(files_, fd);
+    fd_ = Own(files_, fd);
     return fd < 0 ? fd : 0;
   }
   int fd() const { return fd_.get(); }
@@ -444,7 +424,7 @@ bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes
 // meanwhile. A file this run named is removed again when the run cannot
 // finish making it, so a failed start leaves the directory as it was.
 int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name) {
-  const Target here{Descriptor(files, kWorkingDirectory), name, name};
+  const Target here{Own(files, kWorkingDirectory), name, name};
   Temporary copy(files, here);
   if (const int result = copy.Make(0666); result < 0) Fail(kLoadCreate, -result, name);
   SettingsRecord record;
