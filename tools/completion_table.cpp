@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generated_part.h"
 #include "settings/settings_table.h"
@@ -22,18 +23,10 @@ constexpr PartMarks kPart{"completion_table", kBegin, kEnd, "the setting names a
 
 // The words completed after NAME=: colours by palette name, Yes/No as yes and
 // no; texts and counts have none to offer.
-std::span<const std::string_view> Values(const chvox::Setting& s) {
-  static constexpr std::array<std::string_view, 2> kYesNo{"yes", "no"};
-  switch (s.kind) {
-    case chvox::SettingKind::kTextColour:
-      return chvox::kColourNames;
-    case chvox::SettingKind::kBackgroundColour:
-      return std::span(chvox::kColourNames).first(static_cast<size_t>(chvox::RangeOf(s.kind).max) + 1);
-    case chvox::SettingKind::kYesNo:
-      return kYesNo;
-    default:
-      return {};
-  }
+std::vector<std::string_view> Values(const chvox::Setting& s) {
+  if (s.kind == chvox::SettingKind::kYesNo) return {chvox::YesNoWordOf(1), chvox::YesNoWordOf(0)};
+  const auto names = chvox::ColorNamesOf(s.kind);
+  return {names.begin(), names.end()};
 }
 
 // One line a setting: its name, then its values.

@@ -10,7 +10,7 @@ bool SameValue(const Setting& s, const SettingsRecord& a, const SettingsRecord& 
     case SettingKind::kText:
       return TextOf(a, s) == TextOf(b, s);
     case SettingKind::kYesNo:
-      return (NumberOf(a, s) != 0) == (NumberOf(b, s) != 0);
+      return IsYes(NumberOf(a, s)) == IsYes(NumberOf(b, s));
     default:
       return NumberOf(a, s) == NumberOf(b, s);
   }

@@ -16,7 +16,7 @@ constexpr std::array kFindingNames{
     FindingName{FindingKind::kSize, "size"},
     FindingName{FindingKind::kLength, "length"},
     FindingName{FindingKind::kYesNo, "yes-no"},
-    FindingName{FindingKind::kColourRange, "colour-range"},
+    FindingName{FindingKind::kColorRange, "colour-range"},
     FindingName{FindingKind::kControlBytes, "control-bytes"},
     FindingName{FindingKind::kBytesAfterText, "bytes-after-text"},
 };
@@ -60,10 +60,7 @@ void CheckNumber(const SettingsRecord& record, const Setting& s, std::vector<Fin
     out.push_back({FindingKind::kYesNo, &s, s.offset,
                    "byte " + std::to_string(number) + " is neither 0 (no) nor 1 (yes); it reads as yes"});
   } else {
-    out.push_back({FindingKind::kColourRange, &s, s.offset,
-                   std::to_string(number) + " is outside the " +
-                       (s.kind == SettingKind::kBackgroundColour ? "background" : "text") + " colours " +
-                       std::to_string(range.min) + "-" + std::to_string(range.max)});
+    out.push_back({FindingKind::kColorRange, &s, s.offset, OutsideText(s.kind, std::to_string(number))});
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace chvox::ctl {
 
-enum class FindingKind { kSize, kLength, kYesNo, kColourRange, kControlBytes, kBytesAfterText };
+enum class FindingKind { kSize, kLength, kYesNo, kColorRange, kControlBytes, kBytesAfterText };
 
 struct Finding {
   FindingKind kind;

@@ -266,21 +266,20 @@ Status StoreAll(Context& c, const std::vector<Assignment>& assignments) {
 
 // --- Values as JSON ---------------------------------------------------------
 
+// A number setting's value in its JSON form: a Yes/No as a boolean.
+Json JsonNumber(const Setting& s, int32_t number) {
+  if (RulesOf(s.kind).form == ValueForm::kBoolean) return IsYes(number);
+  return number;
+}
+
 Json JsonValue(const SettingsRecord& record, const Setting& s) {
-  switch (s.kind) {
-    case SettingKind::kText:
-      return DocumentText(TextOf(record, s));
-    case SettingKind::kYesNo:
-      return NumberOf(record, s) != 0;
-    default:
-      return NumberOf(record, s);
-  }
+  if (RulesOf(s.kind).form == ValueForm::kString) return DocumentText(TextOf(record, s));
+  return JsonNumber(s, NumberOf(record, s));
 }
 
 Json JsonDefault(const Setting& s, const DefaultValue& value) {
-  if (s.kind == SettingKind::kText) return std::string(value.text);
-  if (s.kind == SettingKind::kYesNo) return value.number != 0;
-  return value.number;
+  if (RulesOf(s.kind).form == ValueForm::kString) return std::string(value.text);
+  return JsonNumber(s, value.number);
 }
 
 void WriteJson(Environment& env, const Json& json) { env.output << json.dump(2) << '\n'; }

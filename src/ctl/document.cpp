@@ -91,40 +91,27 @@ std::string TomlString(const std::string& text) {
 }
 
 std::string TomlValue(const SettingsRecord& record, const Setting& s) {
-  switch (s.kind) {
-    case SettingKind::kText:
+  switch (RulesOf(s.kind).form) {
+    case ValueForm::kString:
       return TomlString(DocumentText(TextOf(record, s)));
-    case SettingKind::kYesNo:
-      return NumberOf(record, s) != 0 ? "true" : "false";
-    default: {
-      const int32_t number = NumberOf(record, s);
-      const std::string_view name = ColourName(s, number);
-      return std::to_string(number) + (name.empty() ? "" : "  # " + std::string(name));
-    }
+    case ValueForm::kBoolean:
+      return IsYes(NumberOf(record, s)) ? "true" : "false";
+    case ValueForm::kNumber:
+      break;
   }
+  const int32_t number = NumberOf(record, s);
+  const std::string_view name = ColorName(s, number);
+  return std::to_string(number) + (name.empty() ? "" : "  # " + std::string(name));
 }
 
 // The value as `set` would take it on the command line, so a document checks
 // exactly as `set` does; empty when the TOML type cannot stand for the kind.
 std::optional<std::string> SetForm(const Setting& s, const toml::node& node) {
   if (const auto* text = node.as_string()) return Unshielded(text->get());
-  if (s.kind == SettingKind::kText) return std::nullopt;
+  if (RulesOf(s.kind).form == ValueForm::kString) return std::nullopt;
   if (const auto* number = node.as_integer()) return std::to_string(number->get());
   if (const auto* flag = node.as_boolean()) return flag->get() ? "true" : "false";
   return std::nullopt;
-}
-
-std::string Expected(const Setting& s) {
-  switch (s.kind) {
-    case SettingKind::kText:
-      return "a text in quotes";
-    case SettingKind::kYesNo:
-      return "true or false";
-    case SettingKind::kCount:
-      return "a whole number";
-    default:
-      return "a colour number or name";
-  }
 }
 
 void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& out) {
@@ -136,7 +123,7 @@ void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& o
   }
   const std::optional<std::string> input = SetForm(*s, node);
   if (!input) {
-    out.errors.push_back({line, std::string(key) + ": expected " + Expected(*s)});
+    out.errors.push_back({line, std::string(key) + ": expected " + std::string(RulesOf(s->kind).expected)});
     return;
   }
   auto parsed = ParseValue(*s, *input);

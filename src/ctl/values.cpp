@@ -9,18 +9,11 @@
 namespace chvox::ctl {
 namespace {
 
-bool IsColour(SettingKind kind) { return kind == SettingKind::kTextColour || kind == SettingKind::kBackgroundColour; }
-
 std::string Lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return lower;
-}
-
-std::string RangeText(SettingKind kind) {
-  const Range range = RangeOf(kind);
-  return std::to_string(range.min) + "-" + std::to_string(range.max);
 }
 
 std::variant<Value, ValueError> ParseText(const Setting& setting, std::string_view input) {
@@ -34,21 +27,22 @@ std::variant<Value, ValueError> ParseText(const Setting& setting, std::string_vi
   return Value{std::move(bytes), 0};
 }
 
-struct YesNoWord {
-  std::string_view word;
-  int32_t number;
-};
-constexpr std::array kYesNoWords{
-    YesNoWord{"yes", 1}, YesNoWord{"y", 1}, YesNoWord{"true", 1},  YesNoWord{"1", 1},
-    YesNoWord{"no", 0},  YesNoWord{"n", 0}, YesNoWord{"false", 0}, YesNoWord{"0", 0},
-};
+// "yes, no, y, n, true, false, 1 or 0".
+std::string YesNoWordList() {
+  std::string list;
+  for (const YesNoWord& w : kYesNoWords) {
+    if (!list.empty()) list += &w == &kYesNoWords.back() ? " or " : ", ";
+    list += w.word;
+  }
+  return list;
+}
 
 std::variant<Value, ValueError> ParseYesNo(std::string_view input) {
   const std::string lower = Lower(input);
   for (const YesNoWord& w : kYesNoWords) {
-    if (lower == w.word) return Value{{}, w.number};
+    if (lower == w.word) return Value{{}, w.yes ? 1 : 0};
   }
-  return ValueError{"not yes or no (yes, no, y, n, true, false, 1 or 0)"};
+  return ValueError{"not yes or no (" + YesNoWordList() + ")"};
 }
 
 // A decimal number, optionally negative, that fits 32 bits.
@@ -62,12 +56,7 @@ std::optional<int32_t> Decimal(std::string_view input) {
 
 std::variant<Value, ValueError> InRange(SettingKind kind, int32_t number, std::string_view shown) {
   const Range range = RangeOf(kind);
-  if (number < range.min || number > range.max) {
-    const std::string what = kind == SettingKind::kCount              ? "a count"
-                             : kind == SettingKind::kBackgroundColour ? "the background colours"
-                                                                      : "the text colours";
-    return ValueError{std::string(shown) + " is outside " + what + " " + RangeText(kind)};
-  }
+  if (number < range.min || number > range.max) return ValueError{OutsideText(kind, shown)};
   return Value{{}, number};
 }
 
@@ -77,21 +66,21 @@ std::variant<Value, ValueError> ParseCount(std::string_view input) {
   const bool decimal =
       !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const bool negative = digits.size() < input.size() && digits.find_first_not_of('0') != std::string_view::npos;
-  if (!decimal || negative) return ValueError{"not a whole number 0-65535"};
+  if (!decimal || negative) return ValueError{"not a whole number " + RangeText(SettingKind::kCount)};
   // More digits than 32 bits hold is out of range as well.
   return InRange(SettingKind::kCount, Decimal(digits).value_or(65536), input);
 }
 
-std::variant<Value, ValueError> ParseColour(SettingKind kind, std::string_view input) {
+std::variant<Value, ValueError> ParseColor(SettingKind kind, std::string_view input) {
   if (const std::optional<int32_t> number = Decimal(input)) return InRange(kind, *number, input);
   const std::string lower = Lower(input);
-  const auto named = std::find(kColourNames.begin(), kColourNames.end(), lower);
-  if (named == kColourNames.end()) {
-    return ValueError{
-        "not a colour: a number " + RangeText(kind) + " or a name (" +
-        (kind == SettingKind::kBackgroundColour ? "black, blue ... light-grey" : "black, blue ... white") + ")"};
+  const auto named = std::find(kColorNames.begin(), kColorNames.end(), lower);
+  if (named == kColorNames.end()) {
+    const auto names = ColorNamesOf(kind);
+    return ValueError{"not a colour: a number " + RangeText(kind) + " or a name (" + std::string(names[0]) + ", " +
+                      std::string(names[1]) + " ... " + std::string(names.back()) + ")"};
   }
-  const auto number = static_cast<int32_t>(named - kColourNames.begin());
+  const auto number = static_cast<int32_t>(named - kColorNames.begin());
   return InRange(kind, number, lower + " (" + std::to_string(number) + ")");
 }
 
@@ -105,9 +94,9 @@ std::variant<Value, ValueError> ParseValue(const Setting& setting, std::string_v
       return ParseYesNo(input);
     case SettingKind::kCount:
       return ParseCount(input);
-    case SettingKind::kTextColour:
-    case SettingKind::kBackgroundColour:
-      return ParseColour(setting.kind, input);
+    case SettingKind::kTextColor:
+    case SettingKind::kBackgroundColor:
+      return ParseColor(setting.kind, input);
   }
   return ValueError{"unknown kind"};
 }
@@ -125,8 +114,7 @@ std::string ShownValue(const SettingsRecord& record, const Setting& setting) {
     case SettingKind::kText:
       return ShownText(TextOf(record, setting));
     case SettingKind::kYesNo:
-      // Any byte but 0 reads as Yes, as the editor and the compiler take it.
-      return NumberOf(record, setting) != 0 ? "yes" : "no";
+      return std::string(YesNoWordOf(NumberOf(record, setting)));
     default:
       return std::to_string(NumberOf(record, setting));
   }
@@ -135,31 +123,26 @@ std::string ShownValue(const SettingsRecord& record, const Setting& setting) {
 std::string ListedValue(const SettingsRecord& record, const Setting& setting) {
   const std::string shown = ShownValue(record, setting);
   if (setting.kind == SettingKind::kText) return '"' + shown + '"';
-  const std::string_view name = ColourName(setting, NumberOf(record, setting));
+  const std::string_view name = ColorName(setting, NumberOf(record, setting));
   return name.empty() ? shown : shown + " " + std::string(name);
 }
 
 std::string KindText(const Setting& setting) {
+  const std::string_view label = RulesOf(setting.kind).label;
   switch (setting.kind) {
     case SettingKind::kText:
-      return "text of capacity " + std::to_string(setting.capacity);
+      return std::string(label) + " " + std::to_string(setting.capacity);
     case SettingKind::kYesNo:
-      return "yes/no";
-    case SettingKind::kCount:
-      return "count " + RangeText(setting.kind);
-    case SettingKind::kTextColour:
-      return "text colour " + RangeText(setting.kind);
-    case SettingKind::kBackgroundColour:
-      return "background colour " + RangeText(setting.kind);
+      return std::string(label);
+    default:
+      return std::string(label) + " " + RangeText(setting.kind);
   }
-  return {};
 }
 
-std::string_view ColourName(const Setting& setting, int32_t number) {
-  if (!IsColour(setting.kind)) return {};
-  const Range range = RangeOf(setting.kind);
-  if (number < range.min || number > range.max) return {};
-  return kColourNames[static_cast<size_t>(number)];
+std::string_view ColorName(const Setting& setting, int32_t number) {
+  const auto names = ColorNamesOf(setting.kind);
+  if (number < 0 || static_cast<size_t>(number) >= names.size()) return {};
+  return names[static_cast<size_t>(number)];
 }
 
 }  // namespace chvox::ctl

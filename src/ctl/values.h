@@ -40,6 +40,6 @@ std::string ListedValue(const SettingsRecord& record, const Setting& setting);
 std::string KindText(const Setting& setting);
 
 // The palette name of a colour setting's value, or empty when out of range.
-std::string_view ColourName(const Setting& setting, int32_t number);
+std::string_view ColorName(const Setting& setting, int32_t number);
 
 }  // namespace chvox::ctl

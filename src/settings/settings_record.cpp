@@ -30,8 +30,8 @@ void Decode(std::span<const uint8_t, kRecordSize> bytes, const Setting& s, Setti
     case SettingKind::kCount:
       SetNumber(r, s, ReadWord(bytes, s.offset));
       break;
-    case SettingKind::kTextColour:
-    case SettingKind::kBackgroundColour:
+    case SettingKind::kTextColor:
+    case SettingKind::kBackgroundColor:
       SetNumber(r, s, static_cast<int16_t>(ReadWord(bytes, s.offset)));
       break;
   }

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <variant>
 
+#include "settings/setting_kinds.h"
 #include "settings/settings_record.h"
 
 namespace chvox {
-
-enum class SettingKind : uint8_t { kText, kYesNo, kCount, kTextColour, kBackgroundColour };
 
 // The record member a setting is kept in; its type follows from the kind.
 using SettingMember = std::variant<std::string SettingsRecord::*, int16_t SettingsRecord::*, uint16_t SettingsRecord::*,
@@ -53,25 +52,25 @@ inline constexpr auto kSettings = [] {
               Text("C:\\SBBS\\TEXT\\")},
       Setting{"separator", 67, K::kText, kMessageCapacity, &R::separator,
               "string that separates the bulletins in the bulletin source file NEWS.TXT", Text("/***/"), Text("/***/")},
-      Setting{"fgContinue", 147, K::kTextColour, 0, &R::fgContinue, "text colour of the continue-message", Number(7),
+      Setting{"fgContinue", 147, K::kTextColor, 0, &R::fgContinue, "text colour of the continue-message", Number(7),
               Number(9)},
-      Setting{"fgText", 149, K::kTextColour, 0, &R::fgText, "text colour of bulletin text", Number(13), Number(11)},
-      Setting{"fgHeading", 151, K::kTextColour, 0, &R::fgHeading, "text colour of bulletin headings", Number(15),
+      Setting{"fgText", 149, K::kTextColor, 0, &R::fgText, "text colour of bulletin text", Number(13), Number(11)},
+      Setting{"fgHeading", 151, K::kTextColor, 0, &R::fgHeading, "text colour of bulletin headings", Number(15),
               Number(13)},
-      Setting{"fgLine", 153, K::kTextColour, 0, &R::fgLine, "text colour of lines", Number(9), Number(1)},
-      Setting{"fgDate", 155, K::kTextColour, 0, &R::fgDate, "text colour of dates in bulletins", Number(7), Number(14)},
-      Setting{"fgBox", 157, K::kTextColour, 0, &R::fgBox, "text colour of the boxes around bulletin headings",
-              Number(9), Number(1)},
-      Setting{"fgMore", 159, K::kTextColour, 0, &R::fgMore, "text colour of the more-message", Number(7), Number(9)},
-      Setting{"bgText", 161, K::kBackgroundColour, 0, &R::bgText, "background of bulletin text", Number(0), Number(0)},
-      Setting{"bgHeading", 163, K::kBackgroundColour, 0, &R::bgHeading, "background of bulletin headings", Number(0),
+      Setting{"fgLine", 153, K::kTextColor, 0, &R::fgLine, "text colour of lines", Number(9), Number(1)},
+      Setting{"fgDate", 155, K::kTextColor, 0, &R::fgDate, "text colour of dates in bulletins", Number(7), Number(14)},
+      Setting{"fgBox", 157, K::kTextColor, 0, &R::fgBox, "text colour of the boxes around bulletin headings", Number(9),
+              Number(1)},
+      Setting{"fgMore", 159, K::kTextColor, 0, &R::fgMore, "text colour of the more-message", Number(7), Number(9)},
+      Setting{"bgText", 161, K::kBackgroundColor, 0, &R::bgText, "background of bulletin text", Number(0), Number(0)},
+      Setting{"bgHeading", 163, K::kBackgroundColor, 0, &R::bgHeading, "background of bulletin headings", Number(0),
               Number(0)},
-      Setting{"bgLine", 165, K::kBackgroundColour, 0, &R::bgLine, "background of lines", Number(0), Number(0)},
-      Setting{"bgDate", 167, K::kBackgroundColour, 0, &R::bgDate, "background of dates", Number(0), Number(0)},
-      Setting{"bgBox", 169, K::kBackgroundColour, 0, &R::bgBox, "background of the boxes", Number(0), Number(0)},
-      Setting{"bgContinue", 171, K::kBackgroundColour, 0, &R::bgContinue, "background of the continue-message",
+      Setting{"bgLine", 165, K::kBackgroundColor, 0, &R::bgLine, "background of lines", Number(0), Number(0)},
+      Setting{"bgDate", 167, K::kBackgroundColor, 0, &R::bgDate, "background of dates", Number(0), Number(0)},
+      Setting{"bgBox", 169, K::kBackgroundColor, 0, &R::bgBox, "background of the boxes", Number(0), Number(0)},
+      Setting{"bgContinue", 171, K::kBackgroundColor, 0, &R::bgContinue, "background of the continue-message",
               Number(0), Number(0)},
-      Setting{"bgMore", 173, K::kBackgroundColour, 0, &R::bgMore, "background of the more-message", Number(0),
+      Setting{"bgMore", 173, K::kBackgroundColor, 0, &R::bgMore, "background of the more-message", Number(0),
               Number(0)},
       Setting{"continueMessage", 175, K::kText, kMessageCapacity, &R::continueMessage,
               "message that asks the caller to press ENTER to continue", Text("Press ENTER to continue ..."),
@@ -114,34 +113,6 @@ static_assert([] {
   }
   return next == kRecordSize;
 }());
-
-// The values a number setting accepts: colours by their palette, counts all
-// 16 bits, Yes/No 0 and 1.
-struct Range {
-  int32_t min;
-  int32_t max;
-};
-constexpr Range RangeOf(SettingKind kind) {
-  switch (kind) {
-    case SettingKind::kYesNo:
-      return {0, 1};
-    case SettingKind::kCount:
-      return {0, 65535};
-    case SettingKind::kTextColour:
-      return {0, 15};
-    case SettingKind::kBackgroundColour:
-      return {0, 7};
-    case SettingKind::kText:
-      break;
-  }
-  return {0, 0};
-}
-
-// The 16-colour text palette by number; backgrounds use the first eight.
-inline constexpr std::array<std::string_view, 16> kColourNames{
-    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light-grey",
-    "dark-grey", "light-blue", "light-green", "light-cyan", "light-red", "light-magenta", "yellow", "white",
-};
 
 const Setting* FindSetting(std::string_view name);
 
