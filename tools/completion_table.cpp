@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "generated_part.h"
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace {
 

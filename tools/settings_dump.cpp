@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "generated_part.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "console/palette.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace chvox {
 namespace {

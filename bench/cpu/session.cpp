@@ -1,9 +1,9 @@
 #include "cpu/session.h"
 
 #include "app/main_menu.h"
-#include "console/cp437.h"
 #include "screens/state.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
+#include "text/cp437.h"
 
 extern "C" {
 #include "floors/floor_pattern.h"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "ctl/commands.h"
+#include "posix/posix_file_system.h"
 #include "report.h"
-#include "settings/posix_file_system.h"
 
 extern char** environ;
 

@@ -9,11 +9,11 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "console/program_exit.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
-#include "program_exit.h"
-#include "settings/posix_file_system.h"
-#include "settings/standard_descriptors.h"
+#include "posix/posix_file_system.h"
+#include "posix/standard_descriptors.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"

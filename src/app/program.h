@@ -1,6 +1,6 @@
 #pragma once
+#include "posix/file_system.h"
 #include "screens/state.h"
-#include "settings/file_system.h"
 
 namespace chvox {
 

@@ -5,9 +5,9 @@
 #include <span>
 #include <utility>
 
-#include "console/cp437.h"
 #include "console/key_event.h"
 #include "console/keys.h"
+#include "text/cp437.h"
 
 namespace chvox {
 namespace {

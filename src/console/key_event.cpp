@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "text/cp437.h"
 
 namespace chvox::key_event {
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/palette.h"
-#include "console/utf8.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace chvox {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox::ctl {
 

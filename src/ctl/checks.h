@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_file.h"
-#include "settings/settings_table.h"
+#include "settings/store/settings_file.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox::ctl {
 

@@ -23,8 +23,8 @@
 #include "ctl/text_codec.h"
 #include "ctl/values.h"
 #include "posix/path.h"
-#include "settings/settings_file.h"
-#include "settings/settings_table.h"
+#include "settings/store/settings_file.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox::ctl {
 namespace {

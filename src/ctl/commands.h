@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/file_system.h"
+#include "posix/file_system.h"
 
 namespace chvox::ctl {
 

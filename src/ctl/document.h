@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ctl/values.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox::ctl {
 

@@ -11,8 +11,8 @@
 
 #include "ctl/commands.h"
 #include "ctl/descriptor_buffer.h"
-#include "settings/posix_file_system.h"
-#include "settings/standard_descriptors.h"
+#include "posix/posix_file_system.h"
+#include "posix/standard_descriptors.h"
 
 namespace {
 

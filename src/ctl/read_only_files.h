@@ -2,7 +2,7 @@
 // The file system as the reading commands see it: the settings file opens for
 // reading only, so a file the user may read but not write reads as well, and
 // nothing a reading command does can change, create or remove a file.
-#include "settings/file_system.h"
+#include "posix/file_system.h"
 
 namespace chvox::ctl {
 

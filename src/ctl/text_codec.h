@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "console/utf8.h"
-#include "settings/printable.h"
+#include "text/printable.h"
+#include "text/utf8.h"
 
 namespace chvox::ctl {
 

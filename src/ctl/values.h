@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox::ctl {
 

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "form/form_table.h"
 #include "screens/color_table.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "program_exit.h"
-#include "settings/printable.h"
+#include "console/program_exit.h"
+#include "text/printable.h"
 
 namespace chvox {
 

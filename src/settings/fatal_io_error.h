@@ -3,7 +3,7 @@
 // error NNN at <step>." on standard output, the DOS error number as the exit
 // status, and one line on standard error with the file and the system's
 // reason.
-#include "settings/store_failure.h"
+#include "settings/store/store_failure.h"
 
 namespace chvox {
 

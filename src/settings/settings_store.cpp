@@ -2,7 +2,7 @@
 
 #include "console/palette.h"
 #include "settings/fatal_io_error.h"
-#include "settings/settings_merge.h"
+#include "settings/store/settings_merge.h"
 
 namespace chvox {
 namespace {

@@ -3,9 +3,9 @@
 // directory: the screen cleared, the beep on a short record, the merge and
 // the wait for another writer at the save.
 #include "console/console.h"
-#include "settings/file_system.h"
-#include "settings/settings_file.h"
-#include "settings/settings_record.h"
+#include "posix/file_system.h"
+#include "settings/store/settings_file.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox {
 

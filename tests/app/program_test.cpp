@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "settings/posix_file_system.h"
-#include "settings/settings_record.h"
+#include "posix/posix_file_system.h"
+#include "settings/store/settings_record.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/palette.h"
 #include "support/scripted_device.h"
 #include "support/wire_scan.h"
+#include "text/cp437.h"
 #include "vterm_screen.h"
 
 namespace chvox {

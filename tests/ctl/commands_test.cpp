@@ -14,8 +14,8 @@
 #include "ctl/list_layout.h"
 #include "ctl/text_codec.h"
 #include "settings/faulty_file_system.h"
-#include "settings/printable.h"
 #include "settings/record_fixture.h"
+#include "text/printable.h"
 
 namespace chvox::test {
 namespace {

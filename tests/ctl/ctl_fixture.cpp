@@ -5,7 +5,7 @@
 #include <sstream>
 #include <thread>
 
-#include "settings/posix_file_system.h"
+#include "posix/posix_file_system.h"
 
 namespace chvox::test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ctl/commands.h"
-#include "settings/file_system.h"
-#include "settings/settings_record.h"
+#include "posix/file_system.h"
+#include "settings/store/settings_record.h"
 #include "support/scratch_directory.h"
 
 namespace chvox::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox {
 namespace {

@@ -14,7 +14,7 @@
 #include "ctl/ctl_fixture.h"
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox::test {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "ctl/ctl_fixture.h"
 #include "settings/record_fixture.h"
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox::test {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/palette.h"
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 extern char** environ;
 

@@ -15,8 +15,8 @@
 #include "ctl/commands.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
-#include "settings/settings_file.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_file.h"
+#include "settings/store/settings_record.h"
 
 namespace {
 

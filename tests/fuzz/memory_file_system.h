@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "settings/file_system.h"
+#include "posix/file_system.h"
 
 namespace chvox::fuzz {
 

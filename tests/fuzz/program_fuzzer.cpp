@@ -19,11 +19,11 @@
 
 #include "app/program.h"
 #include "byte_reader.h"
+#include "console/program_exit.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
-#include "program_exit.h"
-#include "settings/settings_record.h"
 #include "settings/settings_store.h"
+#include "settings/store/settings_record.h"
 #include "support/scripted_device.h"
 
 namespace {

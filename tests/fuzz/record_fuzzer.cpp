@@ -7,7 +7,7 @@
 
 #include "byte_reader.h"
 #include "fuzz_check.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace {
 

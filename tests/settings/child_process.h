@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program_exit.h"
+#include "console/program_exit.h"
 
 namespace chvox::test {
 

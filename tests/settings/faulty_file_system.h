@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "settings/posix_file_system.h"
+#include "posix/posix_file_system.h"
 
 namespace chvox::test {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox::test {
 

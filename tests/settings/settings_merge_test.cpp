@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "settings/posix_file_system.h"
+#include "posix/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"

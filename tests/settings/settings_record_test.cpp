@@ -1,4 +1,4 @@
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 #include <gtest/gtest.h>
 

@@ -27,10 +27,10 @@
 #include <functional>
 #include <map>
 
+#include "posix/posix_file_system.h"
 #include "settings/child_process.h"
 #include "settings/fatal_io_error.h"
 #include "settings/faulty_file_system.h"
-#include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"

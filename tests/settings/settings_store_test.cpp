@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "posix/posix_file_system.h"
 #include "settings/child_process.h"
 #include "settings/faulty_file_system.h"
-#include "settings/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
 #include "support/scripted_device.h"

@@ -1,6 +1,6 @@
 // Standard descriptors a parent closed: once held, no file the program opens
 // takes their numbers, and each still fails as a closed one does.
-#include "settings/standard_descriptors.h"
+#include "posix/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "settings/settings_store.h"
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 #include "support/scripted_device.h"
 
 namespace chvox::test {

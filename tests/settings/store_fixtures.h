@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "program_exit.h"
-#include "settings/file_system.h"
-#include "settings/settings_record.h"
+#include "console/program_exit.h"
+#include "posix/file_system.h"
+#include "settings/store/settings_record.h"
 #include "support/scratch_directory.h"
 
 namespace chvox::test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "screens/state.h"
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 #include "support/scripted_device.h"
 
 namespace chvox::test {

@@ -21,10 +21,10 @@
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
+#include "console/program_exit.h"
 #include "console/renderer.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminfo.h"
-#include "program_exit.h"
 
 namespace chvox {
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 // Every way the program ends early (a fatal I/O error, Ctrl-Break) unwinds to
 // main as a ProgramExit, so the terminal is restored by its destructor before
-// the closing lines are printed. It sits above every layer's folder: the
-// settings store and the console both end the program this way.
+// the closing lines are printed. It is the console's, whose Ctrl-Break ends
+// the program first; the editor's load and save, above the console, end it
+// this way at a fatal I/O error.
 #include <string>
 
 namespace chvox {

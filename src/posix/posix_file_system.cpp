@@ -1,4 +1,4 @@
-#include "settings/posix_file_system.h"
+#include "posix/posix_file_system.h"
 
 #include <dirent.h>
 #include <signal.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The file seam over the real system calls. It is the edge of the settings
 // store: the store itself only ever talks to a FileSystem.
-#include "settings/file_system.h"
+#include "posix/file_system.h"
 
 namespace chvox {
 

@@ -1,4 +1,4 @@
-#include "settings/setting_kinds.h"
+#include "settings/store/setting_kinds.h"
 
 namespace chvox {
 

@@ -1,4 +1,4 @@
-#include "settings/printable.h"
+#include "text/printable.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's save over a file that others may have changed while it ran:
 // setting by setting, as the settings table defines a setting.
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox {
 

@@ -1,8 +1,8 @@
-#include "settings/settings_record.h"
+#include "settings/store/settings_record.h"
 
 #include <algorithm>
 
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox {
 namespace {

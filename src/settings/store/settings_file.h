@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "settings/file_system.h"
-#include "settings/lock_wait.h"
-#include "settings/settings_record.h"
-#include "settings/store_failure.h"
+#include "posix/file_system.h"
+#include "settings/store/lock_wait.h"
+#include "settings/store/settings_record.h"
+#include "settings/store/store_failure.h"
 
 namespace chvox {
 

@@ -1,6 +1,6 @@
-#include "settings/settings_merge.h"
+#include "settings/store/settings_merge.h"
 
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "settings/setting_kinds.h"
-#include "settings/settings_record.h"
+#include "settings/store/setting_kinds.h"
+#include "settings/store/settings_record.h"
 
 namespace chvox {
 

@@ -1,4 +1,4 @@
-#include "settings/store_failure.h"
+#include "settings/store/store_failure.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "settings/settings_table.h"
+#include "settings/store/settings_table.h"
 
 namespace chvox {
 namespace {

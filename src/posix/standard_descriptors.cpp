@@ -1,4 +1,4 @@
-#include "settings/standard_descriptors.h"
+#include "posix/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
