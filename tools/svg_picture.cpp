@@ -65,13 +65,13 @@ void AppendGlyph(std::string& out, uint8_t code) {
 
 void AppendBackgrounds(std::string& out, const Cells& cells, int row) {
   for (int column = 1; column <= kColumns;) {
-    const int colour = Background(At(cells, column, row));
+    const int color = Background(At(cells, column, row));
     int end = column;
-    while (end < kColumns && Background(At(cells, end + 1, row)) == colour) ++end;
-    if (colour != 0) {
+    while (end < kColumns && Background(At(cells, end + 1, row)) == color) ++end;
+    if (color != 0) {
       out += "<rect" + Attribute("x", (column - 1) * kCellWidth) + Attribute("y", (row - 1) * kCellHeight) +
              Attribute("width", (end - column + 1) * kCellWidth) + Attribute("height", kCellHeight) +
-             Attribute("fill", Colour(colour)) + "/>\n";
+             Attribute("fill", Colour(color)) + "/>\n";
     }
     column = end + 1;
   }

@@ -56,11 +56,11 @@ void StringSettings(std::vector<Key>& keys) {
   Add(keys, kEscape);
 }
 
-void ColourScreen(std::vector<Key>& keys, char menuKey, int colours) {
+void ColourScreen(std::vector<Key>& keys, char menuKey, int colors) {
   Add(keys, std::string_view(&menuKey, 1));
   Add(keys, kDown, 7);
-  Add(keys, kRight, colours);
-  Add(keys, kLeft, colours);
+  Add(keys, kRight, colors);
+  Add(keys, kLeft, colors);
   Add(keys, kDown);
   Add(keys, kRight, 3);
   Add(keys, kLeft, 3);
@@ -85,9 +85,9 @@ std::vector<Key> SessionKeys(int rounds) {
 
 TerminalCapabilities XtermCapabilities() {
   TerminalCapabilities caps;
-  caps.colours = ColourForm::Fixed256;
+  caps.colors = ColorForm::kFixed256;
   caps.utf8 = true;
-  caps.backColourErase = true;
+  caps.backColorErase = true;
   caps.lastCellScrolls = false;
   caps.hideCursor = "\x1b[?25l";
   caps.showCursor = "\x1b[?12l\x1b[?25h\x1b[3 q";

@@ -35,7 +35,7 @@ struct Expect {
   int column = 1;
   int row = 1;
   std::string text;  // UTF-8
-  int colour = 0;
+  int color = 0;
 
   bool Holds(const Screen& s) const {
     switch (kind) {
@@ -47,9 +47,9 @@ struct Expect {
       case Kind::CursorRow:
         return s.CursorRow() == row;
       case Kind::Foreground:
-        return s.At(column, row).fg == colour;
+        return s.At(column, row).fg == color;
       case Kind::Background:
-        return s.At(column, row).bg == colour;
+        return s.At(column, row).bg == color;
     }
     return false;
   }
@@ -57,8 +57,8 @@ struct Expect {
 
 Expect TextAt(int column, int row, std::string text) { return {Expect::Kind::Text, column, row, std::move(text)}; }
 Expect CursorOnRow(int row) { return {Expect::Kind::CursorRow, 1, row, {}, 0}; }
-Expect ForeAt(int column, int row, int colour) { return {Expect::Kind::Foreground, column, row, {}, colour}; }
-Expect BackAt(int column, int row, int colour) { return {Expect::Kind::Background, column, row, {}, colour}; }
+Expect ForeAt(int column, int row, int color) { return {Expect::Kind::Foreground, column, row, {}, color}; }
+Expect BackAt(int column, int row, int color) { return {Expect::Kind::Background, column, row, {}, color}; }
 
 // A step types `text`, or presses `key`, or (the first) only waits.
 struct Step {
@@ -135,14 +135,14 @@ e2e::LaunchOptions Launch(const std::string& program, const std::filesystem::pat
 
 // The colour forms the steps run in, each with its own lower bound: the
 // fixed 256-colour entries, the palette's RGB values, the 16 ANSI colours.
-struct ColourForm {
+struct ColorForm {
   const char* name;
   const char* term;
 };
 constexpr std::array kForms{
-    ColourForm{"256", "xterm-256color"},
-    ColourForm{"direct", "xterm-direct"},
-    ColourForm{"16", "xterm-16color"},
+    ColorForm{"256", "xterm-256color"},
+    ColorForm{"direct", "xterm-direct"},
+    ColorForm{"16", "xterm-16color"},
 };
 
 // One step's row: the picture's bytes against the bound, the modes' beside them.
@@ -179,7 +179,7 @@ bool FirstFrameWithTheKeyboardProtocol(const std::string& program) {
 
 // Every step in `session`, one row each: the picture's bytes against the
 // bound, the modes' beside them. False when a step never showed.
-bool RunSteps(Session& session, const ColourForm& form, bool showBytes) {
+bool RunSteps(Session& session, const ColorForm& form, bool showBytes) {
   Emulator emulator(25, 80);
   for (const Step& step : Steps()) {
     const EmulatorScreen before = emulator.Snapshot();
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
   const std::string floorCxx = std::filesystem::absolute(argv[2]).string();
   // The peak memory is read from the first session, after every screen was opened.
   uint64_t peakKb = 0;
-  for (const ColourForm& form : kForms) {
+  for (const ColorForm& form : kForms) {
     chvox::e2e::ScratchDirectory formDirectory;
     Session session(Launch(program, formDirectory.path(), form.term));
     if (!RunSteps(session, form, showBytes)) return 1;

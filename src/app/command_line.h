@@ -1,4 +1,5 @@
 #pragma once
+// chvoxcfg's own command line: the two requests it answers instead of editing.
 #include <optional>
 #include <span>
 #include <string>

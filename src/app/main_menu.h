@@ -1,4 +1,5 @@
 #pragma once
+// The main menu: the four settings screens, one key each.
 #include "screens/state.h"
 
 namespace chvox {

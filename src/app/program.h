@@ -1,4 +1,5 @@
 #pragma once
+// The whole run of the editor, from the load of the settings to the farewell.
 #include "posix/file_system.h"
 #include "screens/state.h"
 

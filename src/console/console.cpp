@@ -16,13 +16,15 @@ void Console::MoveCursor(int column, int row) {
   row_ = static_cast<uint8_t>(row);
 }
 
-void Console::SetTextColor(uint8_t colour) {
-  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+void Console::SetTextColor(uint8_t color) {
+  attr_ = static_cast<uint8_t>((attr_ & kBackgroundBits) | (color & kTextColorBits) | (color > 15 ? kBlinkBit : 0));
 }
 
-void Console::SetBackColor(uint8_t colour) { attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 0x07) << 4)); }
+void Console::SetBackColor(uint8_t color) {
+  attr_ = static_cast<uint8_t>((attr_ & ~kBackgroundBits) | ((color << kBackgroundShift) & kBackgroundBits));
+}
 
-void Console::RestoreStartAttribute() { attr_ = kStartAttribute & 0x7F; }
+void Console::RestoreStartAttribute() { attr_ = kStartAttribute & ~kBlinkBit; }
 
 void Console::LineFeed() {
   if (row_ < kRows) {
@@ -104,8 +106,8 @@ void Console::WriteScreenCells(const ScreenCells& buffer) {
   for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = Cell{buffer[2 * i], buffer[2 * i + 1]};
 }
 
-void ColorWrite(Console& console, uint8_t colour, std::string_view text) {
-  console.SetTextColor(colour);
+void ColorWrite(Console& console, uint8_t color, std::string_view text) {
+  console.SetTextColor(color);
   console.SetBackColor(0);
   console.WriteText(text);
 }

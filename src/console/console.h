@@ -20,8 +20,8 @@ class Console {
   void MoveCursor(int column, int row);
   uint8_t CursorRow() const { return row_; }
   uint8_t CursorColumn() const { return column_; }
-  void SetTextColor(uint8_t colour);
-  void SetBackColor(uint8_t colour);
+  void SetTextColor(uint8_t color);
+  void SetBackColor(uint8_t color);
   void RestoreStartAttribute();
   void WriteText(std::string_view text);
 
@@ -66,7 +66,7 @@ class Console {
 };
 
 // The shared helpers every screen draws with.
-void ColorWrite(Console& console, uint8_t colour, std::string_view text);
+void ColorWrite(Console& console, uint8_t color, std::string_view text);
 void Beep(Console& console);
 
 }  // namespace chvox

@@ -12,6 +12,13 @@ inline constexpr int kRows = 25;
 inline constexpr size_t kCellCount = size_t{kColumns} * kRows;
 inline constexpr size_t kCellBytes = kCellCount * 2;
 
+// The attribute byte's parts: bits 0-3 the text colour, 4-6 the background,
+// 7 blink.
+inline constexpr uint8_t kTextColorBits = 0x0F;
+inline constexpr uint8_t kBackgroundBits = 0x70;
+inline constexpr uint8_t kBlinkBit = 0x80;
+inline constexpr int kBackgroundShift = 4;
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;

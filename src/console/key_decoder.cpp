@@ -153,7 +153,7 @@ void KeyDecoder::Push(Key key) {
 }
 
 void KeyDecoder::Done(std::optional<Key> key) {
-  state_ = State::Ground;
+  state_ = State::kGround;
   pendingLength_ = 0;
   utf8Char_ = {};
   pasteMarkMatched_ = 0;
@@ -178,7 +178,7 @@ void KeyDecoder::Decode(bool dropOverflow) {
     }
     const bool everythingRead = replay_.empty() && inputRead_ == input_.size();
     if (!everythingRead || (!dropOverflow && keys_.size() >= kCapacity)) return;
-    if (!timedOut_ || state_ == State::Ground) break;
+    if (!timedOut_ || state_ == State::kGround) break;
     EndTimedOut();
   }
   timedOut_ = false;
@@ -190,35 +190,35 @@ void KeyDecoder::Decode(bool dropOverflow) {
 void KeyDecoder::Examine(uint8_t b) {
   ++examined_;
   switch (state_) {
-    case State::Ground:
+    case State::kGround:
       Ground(b);
       break;
-    case State::Utf8:
+    case State::kUtf8:
       if (!Utf8Continue(b, 0)) Again(b);
       break;
-    case State::Escape:
+    case State::kEscape:
       if (matchKeyStrings_) {
         MatchKeyString(b);
       } else {
         AfterEscape(b);
       }
       break;
-    case State::CsiStart:
-    case State::LinuxFunction:
-    case State::CsiParameters:
-    case State::Mouse:
+    case State::kCsiStart:
+    case State::kLinuxFunction:
+    case State::kCsiParameters:
+    case State::kMouse:
       Csi(b);
       break;
-    case State::Ss3Start:
-    case State::Ss3Parameters:
+    case State::kSs3Start:
+    case State::kSs3Parameters:
       Ss3(b);
       break;
-    case State::StringStart:
-    case State::String:
-    case State::StringEscape:
+    case State::kStringStart:
+    case State::kString:
+    case State::kStringEscape:
       ControlString(b);
       break;
-    case State::Paste:
+    case State::kPaste:
       InPaste(b);
       break;
   }
@@ -226,7 +226,7 @@ void KeyDecoder::Examine(uint8_t b) {
 
 void KeyDecoder::Ground(uint8_t b) {
   if (b == kEsc) {
-    state_ = State::Escape;
+    state_ = State::kEscape;
     pending_[0] = b;
     pendingLength_ = 1;
     matchKeyStrings_ = !terminalKeys_.empty();
@@ -262,15 +262,15 @@ void KeyDecoder::MatchKeyString(uint8_t b) {
 void KeyDecoder::AfterEscape(uint8_t b) {
   switch (b) {
     case '[':
-      state_ = State::CsiStart;
+      state_ = State::kCsiStart;
       return;
     case 'O':
-      state_ = State::Ss3Start;
+      state_ = State::kSs3Start;
       return;
     case ']':
     case 'P':
       second_ = b;
-      state_ = State::StringStart;
+      state_ = State::kStringStart;
       return;
     case 0x7F:
     case 0x08:
@@ -296,42 +296,42 @@ KeyDecoder::ByteKind KeyDecoder::Collect(uint8_t b) {
   if (IsParameter(b) && !s.intermediates) {
     if (s.parameterCount < s.parameters.size()) s.parameters[s.parameterCount] = static_cast<char>(b);
     ++s.parameterCount;
-    return ByteKind::Kept;
+    return ByteKind::kKept;
   }
   // SS3 takes no intermediate bytes.
-  if (IsIntermediate(b) && state_ == State::CsiParameters) {
+  if (IsIntermediate(b) && state_ == State::kCsiParameters) {
     s.intermediates = true;
-    return ByteKind::Kept;
+    return ByteKind::kKept;
   }
-  if (IsFinal(b)) return ByteKind::Final;
+  if (IsFinal(b)) return ByteKind::kFinal;
   // Broken off: the byte is read afresh.
   Done();
   Again(b);
-  return ByteKind::BrokenOff;
+  return ByteKind::kBrokenOff;
 }
 
 // ESC [, then parameters and intermediates to a final byte; the Linux
 // console's ESC [ [ letter; a mouse report's raw bytes; the paste mark.
 void KeyDecoder::Csi(uint8_t b) {
   switch (state_) {
-    case State::CsiStart:
+    case State::kCsiStart:
       if (b == '[') {
-        state_ = State::LinuxFunction;
+        state_ = State::kLinuxFunction;
         return;
       }
       sequence_ = Sequence{};
-      state_ = State::CsiParameters;
+      state_ = State::kCsiParameters;
       break;
-    case State::LinuxFunction:  // F1 to F5
+    case State::kLinuxFunction:  // F1 to F5
       Done(b >= 'A' && b <= 'E' ? std::optional(FunctionKey(b - 'A' + 1)) : std::nullopt);
       return;
-    case State::Mouse:
+    case State::kMouse:
       if (++mouseBytes_ == 3) Done();
       return;
     default:
       break;
   }
-  if (Collect(b) == ByteKind::Final) CsiFinal(static_cast<char>(b));
+  if (Collect(b) == ByteKind::kFinal) CsiFinal(static_cast<char>(b));
 }
 
 // The final byte: a key, the start of a mouse report or of a paste, or
@@ -342,13 +342,13 @@ void KeyDecoder::CsiFinal(char final) {
     Answer(final);
   } else if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
-    state_ = State::Mouse;
+    state_ = State::kMouse;
     mouseBytes_ = 0;
   } else if (s.parameterCount > s.parameters.size() || s.intermediates) {
     Done();
   } else if (final == '~' && s.Parameters() == kPasteStartParameters) {
     Done();
-    state_ = State::Paste;
+    state_ = State::kPaste;
     paste_ = static_cast<uint8_t>(paste_ % 255 + 1);
   } else {
     Done(CsiKey(s.Parameters(), final));
@@ -365,11 +365,11 @@ void KeyDecoder::Answer(char final) {
 
 // ESC O, then parameters to a final byte.
 void KeyDecoder::Ss3(uint8_t b) {
-  if (state_ == State::Ss3Start) {
+  if (state_ == State::kSs3Start) {
     sequence_ = Sequence{};
-    state_ = State::Ss3Parameters;
+    state_ = State::kSs3Parameters;
   }
-  if (Collect(b) != ByteKind::Final) return;
+  if (Collect(b) != ByteKind::kFinal) return;
   const Sequence& s = sequence_;
   Done(s.parameterCount > s.parameters.size() ? std::nullopt : Ss3Key(s.Parameters(), static_cast<char>(b)));
 }
@@ -378,19 +378,19 @@ void KeyDecoder::Ss3(uint8_t b) {
 // followed by nothing or by an ordinary key.
 void KeyDecoder::ControlString(uint8_t b) {
   switch (state_) {
-    case State::StringStart: {
+    case State::kStringStart: {
       const bool report = second_ == ']' ? b >= '0' && b <= '9' : IsParameter(b) || (IsIntermediate(b) && b != ' ');
       if (report) {
-        state_ = State::String;
+        state_ = State::kString;
         return;
       }
       Done(Alt(second_));
       Again(b);
       return;
     }
-    case State::String:
+    case State::kString:
       if (b == 0x07 || b == 0x18 || b == 0x1A) Done();  // BEL ends it; CAN, SUB cancel it
-      if (b == kEsc) state_ = State::StringEscape;
+      if (b == kEsc) state_ = State::kStringEscape;
       return;
     default:  // ESC inside the report
       Done();
@@ -453,7 +453,7 @@ void KeyDecoder::Text(uint8_t b, uint8_t paste) {
   }
   c.have = 1;
   utf8Char_ = c;
-  if (paste == 0) state_ = State::Utf8;
+  if (paste == 0) state_ = State::kUtf8;
 }
 
 bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
@@ -466,7 +466,7 @@ bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
   }
   const char32_t codePoint = c.codePoint;
   c = Utf8Char{};
-  if (paste == 0) state_ = State::Ground;
+  if (paste == 0) state_ = State::kGround;
   // A broken character is dropped and the byte that broke it read afresh.
   if (!fits) return false;
   // Only characters beyond ASCII: a typed arrow symbol must not read as Escape.
@@ -477,7 +477,7 @@ bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
 
 void KeyDecoder::EndTimedOut() {
   switch (state_) {
-    case State::Escape:
+    case State::kEscape:
       if (matchKeyStrings_ && pendingLength_ > 1) {
         // No key string after all: the bytes are read as an ordinary sequence.
         matchKeyStrings_ = false;
@@ -488,16 +488,16 @@ void KeyDecoder::EndTimedOut() {
       Done(keys::kEscape);
       return;
     // Escape and the key alone: Alt with it.
-    case State::CsiStart:
+    case State::kCsiStart:
       Done(Alt('['));
       return;
-    case State::Ss3Start:
+    case State::kSs3Start:
       Done(Alt('O'));
       return;
-    case State::StringStart:
+    case State::kStringStart:
       Done(Alt(second_));
       return;
-    case State::StringEscape:
+    case State::kStringEscape:
       // No backslash came to end the report: the ESC was the key Escape.
       Done(keys::kEscape);
       return;

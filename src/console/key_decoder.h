@@ -50,7 +50,7 @@ class KeyDecoder {
   void DropOverflow() { Decode(true); }
   // Part of a sequence is held, or a paste has not ended: wait briefly for the
   // rest, then TimedOut().
-  bool Incomplete() const { return state_ != State::Ground && keys_.size() < kCapacity; }
+  bool Incomplete() const { return state_ != State::kGround && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Take();
@@ -74,19 +74,19 @@ class KeyDecoder {
 
  private:
   enum class State : uint8_t {
-    Ground,
-    Utf8,           // inside a multi-byte character
-    Escape,         // ESC
-    CsiStart,       // ESC [
-    LinuxFunction,  // ESC [ [
-    CsiParameters,  // ESC [, then parameter and intermediate bytes
-    Mouse,          // ESC [ M and its three raw bytes
-    Ss3Start,       // ESC O
-    Ss3Parameters,  // ESC O, then parameter bytes
-    StringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
-    String,         // the report's body, up to BEL or ESC backslash
-    StringEscape,   // ESC inside the report
-    Paste,          // text between the paste marks
+    kGround,
+    kUtf8,           // inside a multi-byte character
+    kEscape,         // ESC
+    kCsiStart,       // ESC [
+    kLinuxFunction,  // ESC [ [
+    kCsiParameters,  // ESC [, then parameter and intermediate bytes
+    kMouse,          // ESC [ M and its three raw bytes
+    kSs3Start,       // ESC O
+    kSs3Parameters,  // ESC O, then parameter bytes
+    kStringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
+    kString,         // the report's body, up to BEL or ESC backslash
+    kStringEscape,   // ESC inside the report
+    kPaste,          // text between the paste marks
   };
   // A UTF-8 character being put together.
   struct Utf8Char {
@@ -112,7 +112,7 @@ class KeyDecoder {
   void AfterEscape(uint8_t b);
   // A byte of a sequence's parameters: kept (or counted), the final byte, or
   // one that broke the sequence off and is read again.
-  enum class ByteKind : uint8_t { Kept, Final, BrokenOff };
+  enum class ByteKind : uint8_t { kKept, kFinal, kBrokenOff };
   ByteKind Collect(uint8_t b);
   void Csi(uint8_t b);
   void CsiFinal(char final);
@@ -142,7 +142,7 @@ class KeyDecoder {
   // Bytes to look at again before the input: what a sequence broken off
   // left over. Never more than a key string.
   std::string replay_;
-  State state_ = State::Ground;
+  State state_ = State::kGround;
   // The bytes since ESC while a terminal key string may still match.
   std::array<uint8_t, kLongestKeyString> pending_{};
   size_t pendingLength_ = 0;

@@ -17,7 +17,7 @@ inline constexpr uint8_t kLightMagenta = 13;
 inline constexpr uint8_t kYellow = 14;
 inline constexpr uint8_t kWhite = 15;
 
-inline constexpr size_t kColours = 16;
+inline constexpr size_t kColors = 16;
 
 struct Rgb {
   uint8_t red = 0;
@@ -29,7 +29,7 @@ struct Rgb {
 // The text palette as the colour screen shows it: two thirds of full light
 // (0xAA) for 1 to 7, a third (0x55) more for 8 to 15, and colour 6 brown,
 // its green halved, where a terminal's own palette makes it dark yellow.
-inline constexpr std::array<Rgb, kColours> kRgb{{
+inline constexpr std::array<Rgb, kColors> kRgb{{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -73,18 +73,18 @@ constexpr int DistanceSquared(Rgb a, Rgb b) {
 }
 
 // For each palette colour the fixed entry nearest to it in RGB; on a tie the lower one.
-constexpr std::array<uint8_t, kColours> NearestFixedEntries() {
-  std::array<uint8_t, kColours> nearest{};
-  for (size_t colour = 0; colour < kColours; ++colour) {
+constexpr std::array<uint8_t, kColors> NearestFixedEntries() {
+  std::array<uint8_t, kColors> nearest{};
+  for (size_t color = 0; color < kColors; ++color) {
     int best = kFirstFixedEntry;
     for (int index = kFirstFixedEntry + 1; index < 256; ++index) {
-      if (DistanceSquared(FixedEntry(index), kRgb[colour]) < DistanceSquared(FixedEntry(best), kRgb[colour]))
+      if (DistanceSquared(FixedEntry(index), kRgb[color]) < DistanceSquared(FixedEntry(best), kRgb[color]))
         best = index;
     }
-    nearest[colour] = static_cast<uint8_t>(best);
+    nearest[color] = static_cast<uint8_t>(best);
   }
   return nearest;
 }
-inline constexpr std::array<uint8_t, kColours> kNearestFixedEntry = NearestFixedEntries();
+inline constexpr std::array<uint8_t, kColors> kNearestFixedEntry = NearestFixedEntries();
 
 }  // namespace chvox::palette

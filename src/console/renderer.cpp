@@ -37,10 +37,10 @@ std::string Csi(std::string_view parameter, char final) {
 }
 
 // SGR 38 and 48 take an extended colour: 5 and an entry, or 2 and RGB.
-std::string ExtendedColour(bool text, int entry) {
+std::string ExtendedColor(bool text, int entry) {
   return std::string(text ? "38" : "48") + ";5;" + std::to_string(entry);
 }
-std::string ExtendedColour(bool text, palette::Rgb rgb) {
+std::string ExtendedColor(bool text, palette::Rgb rgb) {
   return std::string(text ? "38" : "48") + ";2;" + std::to_string(rgb.red) + ";" + std::to_string(rgb.green) + ";" +
          std::to_string(rgb.blue);
 }
@@ -127,12 +127,12 @@ int Renderer::VisibleRows() const { return std::min(kRows, caps_.rows); }
 
 Cell Renderer::Look(Cell cell) const {
   // A blank cell's text colour cannot be seen.
-  if (glyphs_[cell.ch].blank) return Cell{' ', static_cast<uint8_t>(cell.attr & 0xF0)};
+  if (glyphs_[cell.ch].blank) return Cell{' ', static_cast<uint8_t>(cell.attr & ~kTextColorBits)};
   return cell;
 }
 
 Renderer::Pen Renderer::PenFor(Cell cell) const {
-  const int text = cell.attr & 0x0F;
+  const int text = cell.attr & kTextColorBits;
   const bool bright = text >= 8;
   Pen pen;
   pen.known = true;
@@ -140,20 +140,20 @@ Renderer::Pen Renderer::PenFor(Cell cell) const {
     // A background shows as reverse video, and so does white text: only the
     // highlight, the active field and the active answers are white.
     // Other bright text is bold. A blank's text colour cannot be seen.
-    const bool background = (cell.attr & 0x70) != 0;
+    const bool background = (cell.attr & kBackgroundBits) != 0;
     pen.foreground = 0;
     pen.background = 0;
     pen.reverse = background || (text == 15 && !glyphs_[cell.ch].blank) ? 1 : 0;
     pen.bold = bright && text != 15 ? 1 : 0;
-    pen.blink = cell.attr >> 7;
+    pen.blink = (cell.attr & kBlinkBit) != 0 ? 1 : 0;
     return pen;
   }
-  const bool boldForBright = caps_.colours == ColourForm::Eight;
+  const bool boldForBright = caps_.colors == ColorForm::kEight;
   pen.reverse = 0;
   pen.foreground = boldForBright ? text & 7 : text;
   pen.bold = bright && boldForBright ? 1 : 0;
-  pen.blink = cell.attr >> 7;
-  pen.background = (cell.attr >> 4) & 7;
+  pen.blink = (cell.attr & kBlinkBit) != 0 ? 1 : 0;
+  pen.background = (cell.attr & kBackgroundBits) >> kBackgroundShift;
   return pen;
 }
 
@@ -208,39 +208,39 @@ void Renderer::ResetLineDrawing(Screen& screen) const {
   }
 }
 
-std::string Renderer::ColourParameter(int colour, bool text) const {
-  const auto index = static_cast<size_t>(colour);
-  switch (caps_.colours) {
-    case ColourForm::Fixed256:
-      return ExtendedColour(text, palette::kNearestFixedEntry[index]);
-    case ColourForm::Direct:
-      return ExtendedColour(text, palette::kRgb[index]);
+std::string Renderer::ColorParameter(int color, bool text) const {
+  const auto index = static_cast<size_t>(color);
+  switch (caps_.colors) {
+    case ColorForm::kFixed256:
+      return ExtendedColor(text, palette::kNearestFixedEntry[index]);
+    case ColorForm::kDirect:
+      return ExtendedColor(text, palette::kRgb[index]);
     default:
       break;
   }
   const int ansi = kAnsiOfDos[index & 7];
-  return std::to_string((colour < 8 ? 30 : 90) + (text ? 0 : 10) + ansi);
+  return std::to_string((color < 8 ? 30 : 90) + (text ? 0 : 10) + ansi);
 }
 
 // From a reset everything is given explicitly, a blank's text colour too,
 // so that the pen is known for the text after it.
-std::string Renderer::ColourReset(const Pen& want) const {
+std::string Renderer::ColorReset(const Pen& want) const {
   std::string reset = "0";
   if (want.bold) reset += ";1";
-  reset += ";" + ColourParameter(want.foreground, true);
+  reset += ";" + ColorParameter(want.foreground, true);
   if (want.blink) reset += ";5";
-  reset += ";" + ColourParameter(want.background, false);
+  reset += ";" + ColorParameter(want.background, false);
   return reset;
 }
 
 // Only what differs; a blank shows no text colour, so that is left as it is.
-std::string Renderer::ColourChange(Pen& pen, const Pen& want, bool blank) const {
+std::string Renderer::ColorChange(Pen& pen, const Pen& want, bool blank) const {
   std::string change;
   const auto add = [&change](const std::string& parameter) { change += (change.empty() ? "" : ";") + parameter; };
   if (!blank && pen.bold != want.bold) add(want.bold ? "1" : "22");
-  if (!blank && pen.foreground != want.foreground) add(ColourParameter(want.foreground, true));
+  if (!blank && pen.foreground != want.foreground) add(ColorParameter(want.foreground, true));
   if (pen.blink != want.blink) add(want.blink ? "5" : "25");
-  if (pen.background != want.background) add(ColourParameter(want.background, false));
+  if (pen.background != want.background) add(ColorParameter(want.background, false));
   if (!blank) {
     pen.bold = want.bold;
     pen.foreground = want.foreground;
@@ -257,10 +257,10 @@ void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
     return;
   }
   const Pen want = PenFor(cell);
-  const std::string reset = ColourReset(want);
+  const std::string reset = ColorReset(want);
   if (screen.pen.known) {
     Pen changed = screen.pen;
-    const std::string change = ColourChange(changed, want, glyphs_[cell.ch].blank);
+    const std::string change = ColorChange(changed, want, glyphs_[cell.ch].blank);
     if (change.size() <= reset.size()) {
       out += Csi(change, 'm');
       screen.pen = changed;
@@ -377,7 +377,7 @@ bool Renderer::FewerCellsNotBlack(const Frame& frame, size_t limit) const {
   for (size_t i = 0; i < cells && count < limit; ++i) {
     const Cell cell = frame.cells[i];
     // A black blank: a blank glyph, black background, no blinking.
-    if (!glyphs_[cell.ch].blank || (cell.attr & 0xF0) != 0) ++count;
+    if (!glyphs_[cell.ch].blank || (cell.attr & ~kTextColorBits) != 0) ++count;
   }
   return count < limit;
 }
@@ -403,7 +403,7 @@ std::string Renderer::Update(const Frame& frame) {
   // costs at least a byte for each of those cells, so it is tried only
   // where there are fewer of them than the changes cost, and never for the
   // small changes of a key, which a clear cannot beat on any real screen.
-  if (caps_.backColourErase && out.size() > kColumns && FewerCellsNotBlack(frame, out.size()))
+  if (caps_.backColorErase && out.size() > kColumns && FewerCellsNotBlack(frame, out.size()))
     ClearIfShorter(before, frame, screen_, out);
   return out;
 }
@@ -416,12 +416,12 @@ std::string Renderer::Repaint(const Frame& frame) {
   // stop once it is the longer: on a mostly black screen, within its first rows.
   Screen black;
   std::string cleared;
-  if (caps_.backColourErase) PaintAfterClear(Kept(screen_), frame, black, cleared);
+  if (caps_.backColorErase) PaintAfterClear(Kept(screen_), frame, black, cleared);
   Screen plain = screen_;
   std::string painted(kClearScreen);
   for (Shown& shown : plain.cells) shown.known = false;
-  Paint(plain, frame, painted, caps_.backColourErase ? cleared.size() : std::string::npos);
-  if (caps_.backColourErase && cleared.size() < painted.size()) {
+  Paint(plain, frame, painted, caps_.backColorErase ? cleared.size() : std::string::npos);
+  if (caps_.backColorErase && cleared.size() < painted.size()) {
     plain = black;
     painted = std::move(cleared);
   }
@@ -468,7 +468,7 @@ std::string Renderer::Notice() {
   // The notice's light grey on black in the colours the frames use, so that
   // the pen is known afterwards in any colour form.
   const Pen grey = PenFor(Cell{' ', 0x07});
-  out += caps_.Monochrome() ? "\x1b[0m" : Csi(ColourReset(grey), 'm');
+  out += caps_.Monochrome() ? "\x1b[0m" : Csi(ColorReset(grey), 'm');
   out += kClearScreen;
   const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2) + 1;
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= height; ++i) {

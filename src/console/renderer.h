@@ -16,14 +16,14 @@ namespace chvox {
 // text is SGR 90-97. Where the terminal can be given more, the text palette's
 // own light is drawn, whatever the user's palette: the fixed 256-colour
 // entries nearest to it, or its exact RGB values.
-enum class ColourForm : uint8_t { None, Eight, Sixteen, Fixed256, Direct };
+enum class ColorForm : uint8_t { kNone, kEight, kSixteen, kFixed256, kDirect };
 
 // What the renderer must know about the terminal it draws on.
 struct TerminalCapabilities {
-  ColourForm colours = ColourForm::Eight;
-  bool Monochrome() const { return colours == ColourForm::None; }
+  ColorForm colors = ColorForm::kEight;
+  bool Monochrome() const { return colors == ColorForm::kNone; }
   bool utf8 = true;              // else line drawing and ASCII stand-ins
-  bool backColourErase = false;  // a clear paints with the current background
+  bool backColorErase = false;   // a clear paints with the current background
   bool lastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
   bool columnAddress = true;     // CSI column G (a VT100 lacks it)
   bool rowAddress = true;        // CSI row d
@@ -105,10 +105,10 @@ class Renderer {
   void SetPen(Screen& screen, Cell cell, std::string& out) const;
   // The SGR parameters of a colour pen from a reset, and of the change from
   // `pen` to `want` (which `pen` then holds).
-  std::string ColourReset(const Pen& want) const;
-  std::string ColourChange(Pen& pen, const Pen& want, bool blank) const;
+  std::string ColorReset(const Pen& want) const;
+  std::string ColorChange(Pen& pen, const Pen& want, bool blank) const;
   // A palette colour as text or background in the terminal's colour form.
-  std::string ColourParameter(int colour, bool text) const;
+  std::string ColorParameter(int color, bool text) const;
   // The attributes-only pen change; what it turns off it turns off by a
   // reset, as a VT100 knows no SGR 22, 25 or 27. True when it reset.
   bool MonochromePen(Screen& screen, Cell cell, std::string& out) const;

@@ -2,7 +2,7 @@
 
 #include "form/draw_field.h"
 #include "form/edit_line.h"
-#include "form/form_colours.h"
+#include "form/form_colors.h"
 
 namespace chvox {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 void Highlight(Console& console, const FormTable& form, const FieldRun& run,
                const std::function<void(int item)>& highlightOther, int item) {
   if (item >= run.first && item <= run.last) {
-    DrawSlot(console, form, item, form_colour::kActive);
+    DrawSlot(console, form, item, form_color::kActive);
   } else {
     highlightOther(item);
   }
@@ -24,10 +24,12 @@ void EditFields(Console& console, FormTable& form, NavFlags& nav, const FieldRun
     const int item = form.currentItem;
     FormSlot& slot = form[item];
     slot.value = EditLine(console, nav, slot.row, slot.maxLen, slot.value);
-    // Both tests are made on the item edited, as the screens always have.
+    // Both tests below start from the item edited, not from the item the
+    // first one moved the highlight to: a move is always one step from the
+    // field the operator left.
     if (nav.enterFlag || nav.downFlag) {
       const int next = item < run.last ? item + 1 : run.afterLast;
-      DrawSlot(console, form, item, form_colour::kInactive);
+      DrawSlot(console, form, item, form_color::kInactive);
       Highlight(console, form, run, highlightOther, next);
       form.currentItem = static_cast<uint8_t>(next);
       nav.enterFlag = false;
@@ -35,7 +37,7 @@ void EditFields(Console& console, FormTable& form, NavFlags& nav, const FieldRun
     }
     if (nav.upFlag) {
       const int previous = item > run.first ? item - 1 : run.beforeFirst;
-      DrawSlot(console, form, item, form_colour::kInactive);
+      DrawSlot(console, form, item, form_color::kInactive);
       Highlight(console, form, run, highlightOther, previous);
       form.currentItem = static_cast<uint8_t>(previous);
       nav.upFlag = false;

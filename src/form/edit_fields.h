@@ -1,4 +1,5 @@
 #pragma once
+// Editing a run of text fields, the highlight moving from one to the next.
 #include <functional>
 
 #include "console/console.h"

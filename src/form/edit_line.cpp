@@ -1,7 +1,7 @@
 #include "form/edit_line.h"
 
 #include "console/keys.h"
-#include "form/form_colours.h"
+#include "form/form_colors.h"
 #include "form/glyphs.h"
 
 namespace chvox {
@@ -52,14 +52,14 @@ class LineEditor {
       return;
     }
     buffer_.pop_back();
-    ColorWrite(console_, form_colour::kInactive, std::string{'\b', glyph::kShade, '\b'});
+    ColorWrite(console_, form_color::kInactive, std::string{'\b', glyph::kShade, '\b'});
     x_ = EndColumn();
   }
 
   void Append(Console::TextCode key) {
     if (static_cast<int>(x_) < maxLen_ + 1 && buffer_.size() < kBufferCapacity) {
       buffer_.push_back(static_cast<char>(key.code));
-      ColorWrite(console_, form_colour::kActive, std::string(1, static_cast<char>(key.code)));
+      ColorWrite(console_, form_color::kActive, std::string(1, static_cast<char>(key.code)));
       ++x_;
       return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+// The line editor of a text field, and the key that ended the edit.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -29,22 +29,22 @@ size_t ClosingBlanks(HelpLine line) {
 }
 
 void ContentRow(Console& console, HelpLine line) {
-  ColorWrite(console, form_colour::kFrame, kRowOpening);
-  for (const HelpSegment& segment : line) ColorWrite(console, segment.colour, segment.text);
+  ColorWrite(console, form_color::kFrame, kRowOpening);
+  for (const HelpSegment& segment : line) ColorWrite(console, segment.color, segment.text);
   std::string closing(ClosingBlanks(line), ' ');
   closing += glyph::kVertical;
   closing += "\n\r";
-  ColorWrite(console, form_colour::kFrame, closing);
+  ColorWrite(console, form_color::kFrame, closing);
 }
 
 }  // namespace
 
 void HelpBox(Console& console, HelpLine line1, HelpLine line2) {
   console.MoveCursor(1, 21);
-  ColorWrite(console, form_colour::kFrame, FrameRow(glyph::kTopLeft, glyph::kTopRight) + "\n\r");
+  ColorWrite(console, form_color::kFrame, FrameRow(glyph::kTopLeft, glyph::kTopRight) + "\n\r");
   ContentRow(console, line1);
   ContentRow(console, line2);
-  ColorWrite(console, form_colour::kFrame, FrameRow(glyph::kBottomLeft, glyph::kBottomRight));
+  ColorWrite(console, form_color::kFrame, FrameRow(glyph::kBottomLeft, glyph::kBottomRight));
   console.SetBackColor(palette::kBlack);
 }
 

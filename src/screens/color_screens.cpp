@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "form/form_colours.h"
+#include "form/form_colors.h"
 #include "form/help_box.h"
 #include "screens/screens.h"
 #include "screens/show_preview.h"
@@ -17,11 +17,11 @@ using ColorField = int16_t SettingsRecord::*;
 
 // The settings field of each colour slot 1 to 7. The file keeps the text
 // colours and the backgrounds in different orders, hence two tables.
-constexpr std::array<ColorField, 7> kFgFields{
+constexpr std::array<ColorField, kColorSlotCount> kFgFields{
     &SettingsRecord::fgText, &SettingsRecord::fgHeading,  &SettingsRecord::fgDate, &SettingsRecord::fgLine,
     &SettingsRecord::fgBox,  &SettingsRecord::fgContinue, &SettingsRecord::fgMore,
 };
-constexpr std::array<ColorField, 7> kBgFields{
+constexpr std::array<ColorField, kColorSlotCount> kBgFields{
     &SettingsRecord::bgText, &SettingsRecord::bgHeading,  &SettingsRecord::bgDate, &SettingsRecord::bgLine,
     &SettingsRecord::bgBox,  &SettingsRecord::bgContinue, &SettingsRecord::bgMore,
 };
@@ -30,7 +30,7 @@ struct ColorScreenKind {
   std::string_view title;
   std::string_view promptLead;
   ColorArray ColorTable::*edited;
-  const std::array<ColorField, 7>& fields;
+  const std::array<ColorField, kColorSlotCount>& fields;
   int16_t top;          // colours run 0 to top and wrap
   ColorArray defaults;  // what Alt-D sets; index 0 unused
 };
@@ -61,11 +61,11 @@ constexpr std::array kHelpRow2{
 // the next row.
 std::string Prompt(const ColorScreenKind& kind, const SettingsRecord& settings, int slot) {
   std::string prompt{kind.promptLead};
-  if (slot <= 5) {
-    prompt += kPartNames[static_cast<size_t>(slot - 1)];
+  if (slot <= SlotNumber(ColorSlot::kBox)) {
+    prompt += kPartNames[static_cast<size_t>(slot - kFirstColorSlot)];
   } else {
     prompt += '\'';
-    prompt += slot == 6 ? settings.continueMessage : settings.moreMessage;
+    prompt += slot == SlotNumber(ColorSlot::kContinue) ? settings.continueMessage : settings.moreMessage;
     prompt += "'-message";
   }
   return prompt + "\r\n";
@@ -87,7 +87,7 @@ void Unhighlight(State& state, int slot) {
 
 void MoveHighlight(State& state, int step) {
   const int from = state.form.currentItem;
-  const int to = (from - 1 + step + 7) % 7 + 1;
+  const int to = (from - kFirstColorSlot + step + kColorSlotCount) % kColorSlotCount + kFirstColorSlot;
   Unhighlight(state, from);
   Highlight(state, to);
   state.form.currentItem = static_cast<uint8_t>(to);
@@ -97,26 +97,26 @@ void MoveHighlight(State& state, int step) {
 // outside the range steps towards it one way and wraps at once the other.
 // Counted in int so that the ends of the 16-bit range wrap as well.
 void StepLeft(State& state, const ColorScreenKind& kind) {
-  int16_t& colour = (state.colors.*kind.edited)[state.form.currentItem];
-  const int next = colour - 1;
-  colour = static_cast<int16_t>(next < 0 ? kind.top : next);
+  int16_t& color = (state.colors.*kind.edited)[state.form.currentItem];
+  const int next = color - 1;
+  color = static_cast<int16_t>(next < 0 ? kind.top : next);
   ShowPreview(state);
 }
 
 void StepRight(State& state, const ColorScreenKind& kind) {
-  int16_t& colour = (state.colors.*kind.edited)[state.form.currentItem];
-  const int next = colour + 1;
-  colour = static_cast<int16_t>(next > kind.top ? 0 : next);
+  int16_t& color = (state.colors.*kind.edited)[state.form.currentItem];
+  const int next = color + 1;
+  color = static_cast<int16_t>(next > kind.top ? 0 : next);
   ShowPreview(state);
 }
 
 void FillTables(State& state, const ColorScreenKind& kind) {
-  state.form.currentItem = 1;
-  for (int slot = 1; slot <= 7; ++slot) {
+  state.form.currentItem = kFirstColorSlot;
+  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot) {
     state.form[slot].row = static_cast<uint8_t>(slot + 2);
     state.form[slot].prompt = Prompt(kind, state.settings, slot);
-    state.colors.fg[static_cast<size_t>(slot)] = state.settings.*kFgFields[static_cast<size_t>(slot - 1)];
-    state.colors.bg[static_cast<size_t>(slot)] = state.settings.*kBgFields[static_cast<size_t>(slot - 1)];
+    state.colors.fg[static_cast<size_t>(slot)] = state.settings.*kFgFields[static_cast<size_t>(slot - kFirstColorSlot)];
+    state.colors.bg[static_cast<size_t>(slot)] = state.settings.*kBgFields[static_cast<size_t>(slot - kFirstColorSlot)];
   }
 }
 
@@ -124,9 +124,9 @@ void DrawScreen(State& state, const ColorScreenKind& kind) {
   Console& console = state.console;
   console.SetBackColor(palette::kBlack);
   console.ClearScreen();
-  ColorWrite(console, form_colour::kTitle, kind.title);
-  Highlight(state, 1);
-  for (int slot = 2; slot <= 7; ++slot) Unhighlight(state, slot);
+  ColorWrite(console, form_color::kTitle, kind.title);
+  Highlight(state, kFirstColorSlot);
+  for (int slot = kFirstColorSlot + 1; slot <= kLastColorSlot; ++slot) Unhighlight(state, slot);
   ShowPreview(state);
   HelpBox(console, kHelpRow1, kHelpRow2);
 }
@@ -156,8 +156,9 @@ void ExtendedKey(State& state, const ColorScreenKind& kind) {
 
 void Leave(State& state, const ColorScreenKind& kind) {
   state.nav.escapeFlag = false;
-  for (int slot = 1; slot <= 7; ++slot)
-    state.settings.*kind.fields[static_cast<size_t>(slot - 1)] = (state.colors.*kind.edited)[static_cast<size_t>(slot)];
+  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot)
+    state.settings.*kind.fields[static_cast<size_t>(slot - kFirstColorSlot)] =
+        (state.colors.*kind.edited)[static_cast<size_t>(slot)];
 }
 
 void RunColorScreen(State& state, const ColorScreenKind& kind) {

@@ -4,7 +4,7 @@
 #include "console/keys.h"
 #include "form/draw_field.h"
 #include "form/edit_fields.h"
-#include "form/form_colours.h"
+#include "form/form_colors.h"
 #include "form/help_box.h"
 #include "screens/number_text.h"
 #include "screens/screens.h"
@@ -70,10 +70,10 @@ constexpr std::array kHelpRow2{
 // Yes and goes back unchanged unless N is pressed.
 using Answers = std::array<uint8_t, kYesNoItems.size()>;
 
-void DrawAnswer(Console& console, const Answers& answers, int item, uint8_t colour) {
+void DrawAnswer(Console& console, const Answers& answers, int item, uint8_t color) {
   const auto index = static_cast<size_t>(item - 1);
   console.MoveCursor(kAnswerColumn, kYesNoItems[index].row);
-  ColorWrite(console, colour, answers[index] != 0 ? "Yes" : "No ");
+  ColorWrite(console, color, answers[index] != 0 ? "Yes" : "No ");
 }
 
 Answers FillForm(State& state) {
@@ -101,14 +101,13 @@ Answers FillForm(State& state) {
 void DrawScreen(State& state, const Answers& answers) {
   Console& console = state.console;
   console.ClearScreen();
-  ColorWrite(console, form_colour::kTitle, " General options config... ");
+  ColorWrite(console, form_color::kTitle, " General options config... ");
   for (size_t i = 0; i < kYesNoItems.size(); ++i) {
     console.MoveCursor(1, kYesNoItems[i].row);
-    ColorWrite(console, form_colour::kPrompt, kYesNoItems[i].prompt);
-    DrawAnswer(console, answers, static_cast<int>(i) + 1, i == 0 ? form_colour::kActive : form_colour::kInactive);
+    ColorWrite(console, form_color::kPrompt, kYesNoItems[i].prompt);
+    DrawAnswer(console, answers, static_cast<int>(i) + 1, i == 0 ? form_color::kActive : form_color::kInactive);
   }
-  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot)
-    DrawSlot(console, state.form, slot, form_colour::kInactive);
+  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot) DrawSlot(console, state.form, slot, form_color::kInactive);
   console.SetBackColor(palette::kBlack);
   HelpBox(console, kHelpRow1, kHelpRow2);
   console.MoveCursor(kAnswerColumn + 3, kYesNoItems[0].row);
@@ -133,20 +132,20 @@ void ChangeAnswer(State& state, Answers& answers) {
   const uint8_t key = UpperCase(state.lastKey);
   if (key == 'Y' && answer == 0) {
     answer = 1;
-    DrawAnswer(state.console, answers, item, form_colour::kActive);
+    DrawAnswer(state.console, answers, item, form_color::kActive);
   } else if (key == 'N' && answer != 0) {
     answer = 0;
-    DrawAnswer(state.console, answers, item, form_colour::kActive);
+    DrawAnswer(state.console, answers, item, form_color::kActive);
   }
 }
 
 // From an answer to the other answer or to a text field.
 void MoveFromAnswer(State& state, const Answers& answers, int to) {
-  DrawAnswer(state.console, answers, state.form.currentItem, form_colour::kInactive);
+  DrawAnswer(state.console, answers, state.form.currentItem, form_color::kInactive);
   if (to < kFirstTextSlot) {
-    DrawAnswer(state.console, answers, to, form_colour::kActive);
+    DrawAnswer(state.console, answers, to, form_color::kActive);
   } else {
-    DrawSlot(state.console, state.form, to, form_colour::kActive);
+    DrawSlot(state.console, state.form, to, form_color::kActive);
   }
   state.form.currentItem = static_cast<uint8_t>(to);
 }
@@ -183,7 +182,7 @@ void AnswerKey(State& state, Answers& answers) {
 // highlight until it is next drawn.
 void EditTextFields(State& state, const Answers& answers) {
   const auto highlightAnswer = [&](int item) {
-    DrawAnswer(state.console, answers, item, item == 1 ? form_colour::kActive : palette::kLightCyan);
+    DrawAnswer(state.console, answers, item, item == 1 ? form_color::kActive : palette::kLightCyan);
   };
   EditFields(state.console, state.form, state.nav, FieldRun{kFirstTextSlot, kLastSlot, 1, 2}, highlightAnswer);
 }

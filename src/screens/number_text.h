@@ -1,4 +1,5 @@
 #pragma once
+// A numeric field's text read as the number the settings store.
 #include <cstdint>
 #include <string_view>
 

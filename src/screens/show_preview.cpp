@@ -44,30 +44,30 @@ void ShowPreview(State& state) {
   Console& console = state.console;
   console.MoveCursor(1, 11);
   console.WriteText("   ");
-  WriteInSlot(state, ColorSlot::Box, BoxRow(glyph::kTopLeft, glyph::kTopRight));
+  WriteInSlot(state, ColorSlot::kBox, BoxRow(glyph::kTopLeft, glyph::kTopRight));
   console.WriteText(kLineBreak);
 
-  WriteInSlot(state, ColorSlot::Line, std::string(3, glyph::kHorizontal));
-  WriteInSlot(state, ColorSlot::Box, std::string(1, glyph::kLeftTee));
-  WriteInSlot(state, ColorSlot::Heading, " Chronivox Color-setup !!! ");
-  WriteInSlot(state, ColorSlot::Box, std::string(1, glyph::kRightTee));
-  WriteInSlot(state, ColorSlot::Line, std::string(34, glyph::kHorizontal));
-  WriteInSlot(state, ColorSlot::Date, DateText(console.TodayDate()));
-  WriteInSlot(state, ColorSlot::Line, std::string(2, glyph::kHorizontal));
+  WriteInSlot(state, ColorSlot::kLine, std::string(3, glyph::kHorizontal));
+  WriteInSlot(state, ColorSlot::kBox, std::string(1, glyph::kLeftTee));
+  WriteInSlot(state, ColorSlot::kHeading, " Chronivox Color-setup !!! ");
+  WriteInSlot(state, ColorSlot::kBox, std::string(1, glyph::kRightTee));
+  WriteInSlot(state, ColorSlot::kLine, std::string(34, glyph::kHorizontal));
+  WriteInSlot(state, ColorSlot::kDate, DateText(console.TodayDate()));
+  WriteInSlot(state, ColorSlot::kLine, std::string(2, glyph::kHorizontal));
   console.WriteText(kLineBreak);
 
   console.SetTextColor(palette::kWhite);
   console.SetBackColor(palette::kBlack);
   console.WriteText("   ");
-  WriteInSlot(state, ColorSlot::Box, BoxRow(glyph::kBottomLeft, glyph::kBottomRight));
+  WriteInSlot(state, ColorSlot::kBox, BoxRow(glyph::kBottomLeft, glyph::kBottomRight));
   console.WriteText("\r\n\r\n");
 
-  WriteInSlot(state, ColorSlot::Text, "   Bulletin text: Hope you enjoy this utility from KLV");
+  WriteInSlot(state, ColorSlot::kText, "   Bulletin text: Hope you enjoy this utility from KLV");
   console.WriteText("\r\n\r\n");
 
-  WriteInSlot(state, ColorSlot::Continue, state.settings.continueMessage);
+  WriteInSlot(state, ColorSlot::kContinue, state.settings.continueMessage);
   console.WriteText(kLineBreak);
-  WriteInSlot(state, ColorSlot::More, state.settings.moreMessage);
+  WriteInSlot(state, ColorSlot::kMore, state.settings.moreMessage);
   console.WriteText(kLineBreak);
 
   console.RestoreStartAttribute();

@@ -1,4 +1,5 @@
 #pragma once
+// The colour preview: a sample bulletin painted in the colours being edited.
 #include "screens/state.h"
 
 namespace chvox {

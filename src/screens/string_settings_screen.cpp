@@ -3,7 +3,7 @@
 
 #include "form/draw_field.h"
 #include "form/edit_fields.h"
-#include "form/form_colours.h"
+#include "form/form_colors.h"
 #include "form/help_box.h"
 #include "screens/screens.h"
 
@@ -46,9 +46,9 @@ void Start(State& state) {
 
   Console& console = state.console;
   console.ClearScreen();
-  ColorWrite(console, form_colour::kTitle, " String config... ");
+  ColorWrite(console, form_color::kTitle, " String config... ");
   for (int slot = 1; slot <= kLastSlot; ++slot)
-    DrawSlot(console, form, slot, slot == 1 ? form_colour::kActive : form_colour::kInactive);
+    DrawSlot(console, form, slot, slot == 1 ? form_color::kActive : form_color::kInactive);
   HelpBox(console, kHelpRow1, kHelpRow2);
 }
 

@@ -91,7 +91,7 @@ TEST(ConsoleTest, BellRingsTheDeviceOncePerCode7) {
 struct AttrCase {
   uint8_t startAttr;
   bool text;  // SetTextColor, else SetBackColor
-  uint8_t colour;
+  uint8_t color;
   uint8_t expected;
 };
 
@@ -110,10 +110,10 @@ TEST(ConsoleTest, ColourRulesOfTheAttributeByte) {
     if (c.startAttr & 0x80) console.SetTextColor(static_cast<uint8_t>((c.startAttr & 0x0F) | 0x10));
     ASSERT_EQ(console.Attribute(), c.startAttr);
     if (c.text)
-      console.SetTextColor(c.colour);
+      console.SetTextColor(c.color);
     else
-      console.SetBackColor(c.colour);
-    EXPECT_EQ(console.Attribute(), c.expected) << "start " << int(c.startAttr) << " colour " << int(c.colour);
+      console.SetBackColor(c.color);
+    EXPECT_EQ(console.Attribute(), c.expected) << "start " << int(c.startAttr) << " colour " << int(c.color);
   }
 }
 

@@ -26,26 +26,26 @@ constexpr std::array<int, 16> kDosRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0x
 constexpr std::array<int, 16> kNearestFixed{16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 constexpr const char* kXtermAcsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
-TerminalCapabilities Coloured(ColourForm form) {
+TerminalCapabilities Coloured(ColorForm form) {
   TerminalCapabilities caps;
-  caps.colours = form;
-  caps.backColourErase = true;
+  caps.colors = form;
+  caps.backColorErase = true;
   return caps;
 }
 
 // A 16-colour terminal with bce, as most are.
-TerminalCapabilities Modern() { return Coloured(ColourForm::Sixteen); }
+TerminalCapabilities Modern() { return Coloured(ColorForm::kSixteen); }
 
 TerminalCapabilities EightColours() {
   TerminalCapabilities caps;
-  caps.colours = ColourForm::Eight;
+  caps.colors = ColorForm::kEight;
   return caps;
 }
 
 // A VT100 or VT220: no colours, no bce, no CSI G or CSI d; line drawing by the DEC set.
 TerminalCapabilities NoColours(bool utf8) {
   TerminalCapabilities caps;
-  caps.colours = ColourForm::None;
+  caps.colors = ColorForm::kNone;
   caps.columnAddress = false;
   caps.rowAddress = false;
   caps.utf8 = utf8;
@@ -141,27 +141,27 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// How a palette colour shows in the emulator, in the terminal's colour form.
+// How a palette colour shows in the emulator, in the terminal's color form.
 struct ShownColour {
   int index = -1;
   int rgb = -1;
   bool operator==(const ShownColour&) const = default;
 };
 
-ShownColour ExpectedColour(ColourForm form, int colour) {
-  const auto dos = static_cast<size_t>(colour);
+ShownColour ExpectedColour(ColorForm form, int color) {
+  const auto dos = static_cast<size_t>(color);
   switch (form) {
-    case ColourForm::Direct:
+    case ColorForm::kDirect:
       return {-1, kDosRgb[dos]};
-    case ColourForm::Fixed256:
+    case ColorForm::kFixed256:
       return {kNearestFixed[dos], -1};
     default:
-      return {kAnsiOfDos[dos & 7] + (colour & 8), -1};
+      return {kAnsiOfDos[dos & 7] + (color & 8), -1};
   }
 }
 
-std::string Describe(ShownColour colour) {
-  return colour.rgb >= 0 ? "#" + Hex(static_cast<uint32_t>(colour.rgb)) : std::to_string(colour.index);
+std::string Describe(ShownColour color) {
+  return color.rgb >= 0 ? "#" + Hex(static_cast<uint32_t>(color.rgb)) : std::to_string(color.index);
 }
 
 // Where the emulator's picture differs from the console's cells: glyph,
@@ -178,8 +178,8 @@ std::string Differences(const test::VtermScreen& vt, const Console& console, con
       const test::ShownCell shown = vt.At(column, row);
       const char32_t glyph = shown.glyph == 0 ? U' ' : shown.glyph;
       const char32_t want = ExpectedGlyph(cell.ch, caps);
-      const ShownColour foreground = ExpectedColour(caps.colours, cell.attr & 0x0F);
-      const ShownColour background = ExpectedColour(caps.colours, (cell.attr >> 4) & 7);
+      const ShownColour foreground = ExpectedColour(caps.colors, cell.attr & 0x0F);
+      const ShownColour background = ExpectedColour(caps.colors, (cell.attr >> 4) & 7);
       const ShownColour shownForeground{shown.foreground, shown.foregroundRgb};
       const ShownColour shownBackground{shown.background, shown.backgroundRgb};
       const bool blink = cell.attr & 0x80;
@@ -342,8 +342,8 @@ TEST_P(RendererThroughEmulator, EveryFrameShowsTheConsoleCells) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererThroughEmulator,
                          testing::Values(Variant{"Utf8With16Colours", Modern()},
-                                         Variant{"FixedEntriesOf256Colours", Coloured(ColourForm::Fixed256)},
-                                         Variant{"DirectColour", Coloured(ColourForm::Direct)},
+                                         Variant{"FixedEntriesOf256Colours", Coloured(ColorForm::kFixed256)},
+                                         Variant{"DirectColour", Coloured(ColorForm::kDirect)},
                                          Variant{"EightColoursWithoutBce", EightColours()},
                                          Variant{"LineDrawingSet", LineDrawingOnly()},
                                          Variant{"Rows24", Sized(Modern(), kColumns, kMinimumRows)},
@@ -512,24 +512,24 @@ TEST(Renderer, AFrameThatBlanksMostOfTheScreenIsAClear) {
 // (256), the ANSI number (16, 8 with bold for bright text), or reverse video
 // and bold (none).
 TEST(Renderer, EveryPaletteColourShowsInTheTerminalsColourForm) {
-  for (const ColourForm form :
-       {ColourForm::None, ColourForm::Eight, ColourForm::Sixteen, ColourForm::Fixed256, ColourForm::Direct}) {
-    Rig rig(form == ColourForm::None ? NoColours(true) : Coloured(form));
-    for (int colour = 0; colour < 16; ++colour) {
-      rig.console.MoveCursor(2 * colour + 1, 2);
-      ColorWrite(rig.console, static_cast<uint8_t>(colour), "X");
-      rig.console.MoveCursor(2 * colour + 1, 3);
+  for (const ColorForm form :
+       {ColorForm::kNone, ColorForm::kEight, ColorForm::kSixteen, ColorForm::kFixed256, ColorForm::kDirect}) {
+    Rig rig(form == ColorForm::kNone ? NoColours(true) : Coloured(form));
+    for (int color = 0; color < 16; ++color) {
+      rig.console.MoveCursor(2 * color + 1, 2);
+      ColorWrite(rig.console, static_cast<uint8_t>(color), "X");
+      rig.console.MoveCursor(2 * color + 1, 3);
       rig.console.SetTextColor(palette::kWhite);
-      rig.console.SetBackColor(static_cast<uint8_t>(colour));
+      rig.console.SetBackColor(static_cast<uint8_t>(color));
       rig.console.WriteText("Y");
     }
     const std::string bytes = rig.Present();
     EXPECT_EQ(rig.Shows(), "") << static_cast<int>(form);
     // Brown, not the terminal's dark yellow, where the terminal can be told.
-    if (form == ColourForm::Direct) {
+    if (form == ColorForm::kDirect) {
       EXPECT_NE(bytes.find("38;2;170;85;0"), std::string::npos) << bytes;
     }
-    if (form == ColourForm::Fixed256) {
+    if (form == ColorForm::kFixed256) {
       EXPECT_NE(bytes.find("38;5;130"), std::string::npos) << bytes;
     }
   }
@@ -537,12 +537,12 @@ TEST(Renderer, EveryPaletteColourShowsInTheTerminalsColourForm) {
 
 TEST(Renderer, AColourChangeIsOneShortSgrInEveryForm) {
   struct Case {
-    ColourForm form;
+    ColorForm form;
     std::string_view change;
   };
   for (const Case& c :
-       {Case{ColourForm::Eight, "\x1b[37md"}, Case{ColourForm::Sixteen, "\x1b[97md"},
-        Case{ColourForm::Fixed256, "\x1b[38;5;231md"}, Case{ColourForm::Direct, "\x1b[38;2;255;255;255md"}}) {
+       {Case{ColorForm::kEight, "\x1b[37md"}, Case{ColorForm::kSixteen, "\x1b[97md"},
+        Case{ColorForm::kFixed256, "\x1b[38;5;231md"}, Case{ColorForm::kDirect, "\x1b[38;2;255;255;255md"}}) {
     TerminalCapabilities caps = Coloured(c.form);
     Rig rig(caps);
     rig.console.ClearScreen();
@@ -706,7 +706,7 @@ TEST(Renderer, Epilogue) {
   console.SetTextColor(7);
   EXPECT_EQ(Renderer(Modern()).Epilogue(console.CurrentFrame()), "\x1b[0;95;40m Bye for now... \x1b[0m\n");
   EXPECT_EQ(Renderer(EightColours()).Epilogue(console.CurrentFrame()), "\x1b[0;1;35;40m Bye for now... \x1b[0m\n");
-  EXPECT_EQ(Renderer(Coloured(ColourForm::Direct)).Epilogue(console.CurrentFrame()),
+  EXPECT_EQ(Renderer(Coloured(ColorForm::kDirect)).Epilogue(console.CurrentFrame()),
             "\x1b[0;38;2;255;85;255;48;2;0;0;0m Bye for now... \x1b[0m\n");
 
   console.WriteText("\r\n\x82t\xE9\r\n");

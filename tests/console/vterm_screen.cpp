@@ -3,16 +3,16 @@
 namespace chvox::test {
 namespace {
 
-int Colour(const VTermColor& colour, bool isDefault, bool bold) {
-  if (isDefault || !VTERM_COLOR_IS_INDEXED(&colour)) return -1;
-  const int index = colour.indexed.idx;
+int Colour(const VTermColor& color, bool isDefault, bool bold) {
+  if (isDefault || !VTERM_COLOR_IS_INDEXED(&color)) return -1;
+  const int index = color.indexed.idx;
   return bold && index < 8 ? index + 8 : index;
 }
 
-int Rgb(const VTermColor& colour) {
-  const bool isDefault = VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
-  if (isDefault || !VTERM_COLOR_IS_RGB(&colour)) return -1;
-  return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+int Rgb(const VTermColor& color) {
+  const bool isDefault = VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color);
+  if (isDefault || !VTERM_COLOR_IS_RGB(&color)) return -1;
+  return color.rgb.red << 16 | color.rgb.green << 8 | color.rgb.blue;
 }
 
 }  // namespace

@@ -58,16 +58,16 @@ std::vector<std::string> ChildEnvironment(const LaunchOptions& options) {
 
 }  // namespace
 
-int DosColour(const VTermColor& colour, bool bold) {
-  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kNotDos;
+int DosColour(const VTermColor& color, bool bold) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return kNotDos;
   // In direct colour the palette's own light, with 256 colours its nearest entry.
   const auto find = [](const auto& table, const auto& value) {
     const auto* found = std::find(table.begin(), table.end(), value);
     return found == table.end() ? kNotDos : static_cast<int>(found - table.begin());
   };
-  if (VTERM_COLOR_IS_RGB(&colour))
-    return find(palette::kRgb, palette::Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue});
-  const int idx = colour.indexed.idx;
+  if (VTERM_COLOR_IS_RGB(&color))
+    return find(palette::kRgb, palette::Rgb{color.rgb.red, color.rgb.green, color.rgb.blue});
+  const int idx = color.indexed.idx;
   if (idx >= palette::kFirstFixedEntry) return find(palette::kNearestFixedEntry, static_cast<uint8_t>(idx));
   // ANSI orders red before blue; DOS blue before red.
   static constexpr std::array<int, 8> kAnsiToDos{0, 4, 2, 6, 1, 5, 3, 7};

@@ -33,7 +33,7 @@ inline constexpr int kNotDos = -1;
 // program draws with: an ANSI number, the fixed 256-colour entry nearest to
 // the palette colour, or its RGB value. `bold` lifts a text colour 0-7 to
 // 8-15, as an 8-colour terminal shows bright text.
-int DosColour(const VTermColor& colour, bool bold);
+int DosColour(const VTermColor& color, bool bold);
 
 struct ScreenCell {
   char32_t glyph = U' ';  // an erased cell reads as a blank

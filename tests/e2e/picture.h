@@ -18,7 +18,7 @@ inline Picture TakePicture(const Screen& screen) {
   for (int row = 1; row <= screen.Rows(); ++row) {
     for (int column = 1; column <= screen.Columns(); ++column) {
       ScreenCell cell = screen.At(column, row);
-      if (cell.glyph == U' ') cell.fg = kNotDos;  // a blank's text colour cannot be seen
+      if (cell.glyph == U' ') cell.fg = kNotDos;  // a blank's text color cannot be seen
       picture.cells.push_back(cell);
     }
   }

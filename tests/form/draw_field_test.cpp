@@ -16,17 +16,17 @@ using test::TrimmedRow;
 
 TEST(DrawFieldTest, ActiveAndInactiveFieldsShadeTheUnusedLength) {
   struct Look {
-    uint8_t colour;
+    uint8_t color;
     uint8_t shadeAttr;
   };
   for (const Look look : {Look{15, 0x09}, Look{9, 0x01}}) {
     ScriptedDevice device;
     Console console(device);
-    DrawField(console, 8, look.colour, 6, "Path:\r\n", "C:\\");
+    DrawField(console, 8, look.color, 6, "Path:\r\n", "C:\\");
     EXPECT_EQ(TrimmedRow(console, 7), "Path:");
     EXPECT_TRUE(RunHasAttr(console, 7, 1, 5, 0x0D));
     EXPECT_EQ(TrimmedRow(console, 8), "C:\\\xB2\xB2\xB2");
-    EXPECT_TRUE(RunHasAttr(console, 8, 1, 3, look.colour));
+    EXPECT_TRUE(RunHasAttr(console, 8, 1, 3, look.color));
     EXPECT_TRUE(RunHasAttr(console, 8, 4, 6, look.shadeAttr));
     EXPECT_EQ(console.CursorColumn(), 1);
     EXPECT_EQ(console.CursorRow(), 9);

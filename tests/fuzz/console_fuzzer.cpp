@@ -91,28 +91,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case Op::Text: {
-        const uint8_t colour = input.Byte();
-        console.SetTextColor(colour);
-        FUZZ_REQUIRE((console.Attribute() & 0x0F) == (colour & 0x0F));
-        FUZZ_REQUIRE(((console.Attribute() & 0x80) != 0) == (colour > 15));
+        const uint8_t color = input.Byte();
+        console.SetTextColor(color);
+        FUZZ_REQUIRE((console.Attribute() & 0x0F) == (color & 0x0F));
+        FUZZ_REQUIRE(((console.Attribute() & 0x80) != 0) == (color > 15));
         FUZZ_REQUIRE((console.Attribute() & 0x70) == (attribute & 0x70));
         break;
       }
       case Op::Back: {
-        const uint8_t colour = input.Byte();
-        console.SetBackColor(colour);
-        FUZZ_REQUIRE((console.Attribute() & 0x70) == ((colour & 0x07) << 4));
+        const uint8_t color = input.Byte();
+        console.SetBackColor(color);
+        FUZZ_REQUIRE((console.Attribute() & 0x70) == ((color & 0x07) << 4));
         FUZZ_REQUIRE((console.Attribute() & 0x8F) == (attribute & 0x8F));
         break;
       }
       case Op::Write:
       case Op::ColorWrite: {
         const bool coloured = op == Op::ColorWrite;
-        const uint8_t colour = coloured ? input.Byte() : 0;
+        const uint8_t color = coloured ? input.Byte() : 0;
         const std::string text = input.Text();
         const size_t eventsBefore = device.Events().size();
         if (coloured) {
-          ColorWrite(console, colour, text);
+          ColorWrite(console, color, text);
         } else {
           console.WriteText(text);
         }

@@ -27,10 +27,10 @@ struct SlotRun {
   ColorSlot slot;
 };
 constexpr SlotRun kRuns[] = {
-    {11, 4, 32, ColorSlot::Box},     {12, 1, 3, ColorSlot::Line},      {12, 4, 4, ColorSlot::Box},
-    {12, 5, 31, ColorSlot::Heading}, {12, 32, 32, ColorSlot::Box},     {12, 33, 66, ColorSlot::Line},
-    {12, 67, 76, ColorSlot::Date},   {12, 77, 78, ColorSlot::Line},    {13, 4, 32, ColorSlot::Box},
-    {15, 1, 54, ColorSlot::Text},    {17, 1, 27, ColorSlot::Continue}, {18, 1, 24, ColorSlot::More},
+    {11, 4, 32, ColorSlot::kBox},     {12, 1, 3, ColorSlot::kLine},      {12, 4, 4, ColorSlot::kBox},
+    {12, 5, 31, ColorSlot::kHeading}, {12, 32, 32, ColorSlot::kBox},     {12, 33, 66, ColorSlot::kLine},
+    {12, 67, 76, ColorSlot::kDate},   {12, 77, 78, ColorSlot::kLine},    {13, 4, 32, ColorSlot::kBox},
+    {15, 1, 54, ColorSlot::kText},    {17, 1, 27, ColorSlot::kContinue}, {18, 1, 24, ColorSlot::kMore},
 };
 
 struct PreviewFixture {

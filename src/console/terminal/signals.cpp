@@ -14,27 +14,27 @@ namespace {
 // job-control ones, with what the program does about each. The real-time
 // signals, which also end a process by default, follow as Fatal.
 constexpr std::array kSignalTable{
-    SignalEntry{SIGINT, SignalRole::Break},    SignalEntry{SIGTERM, SignalRole::Break},
-    SignalEntry{SIGHUP, SignalRole::Break},    SignalEntry{SIGWINCH, SignalRole::Resize},
-    SignalEntry{SIGTSTP, SignalRole::Suspend}, SignalEntry{SIGTTIN, SignalRole::Suspend},
-    SignalEntry{SIGTTOU, SignalRole::Suspend}, SignalEntry{SIGCONT, SignalRole::Continue},
-    SignalEntry{SIGPIPE, SignalRole::Ignored}, SignalEntry{SIGXFSZ, SignalRole::Ignored},
-    SignalEntry{SIGQUIT, SignalRole::Fatal},   SignalEntry{SIGILL, SignalRole::Fatal},
-    SignalEntry{SIGTRAP, SignalRole::Fatal},   SignalEntry{SIGABRT, SignalRole::Fatal},
-    SignalEntry{SIGBUS, SignalRole::Fatal},    SignalEntry{SIGFPE, SignalRole::Fatal},
-    SignalEntry{SIGSEGV, SignalRole::Fatal},   SignalEntry{SIGUSR1, SignalRole::Fatal},
-    SignalEntry{SIGUSR2, SignalRole::Fatal},   SignalEntry{SIGALRM, SignalRole::Fatal},
-    SignalEntry{SIGSTKFLT, SignalRole::Fatal}, SignalEntry{SIGXCPU, SignalRole::Fatal},
-    SignalEntry{SIGVTALRM, SignalRole::Fatal}, SignalEntry{SIGPROF, SignalRole::Fatal},
-    SignalEntry{SIGIO, SignalRole::Fatal},     SignalEntry{SIGPWR, SignalRole::Fatal},
-    SignalEntry{SIGSYS, SignalRole::Fatal},
+    SignalEntry{SIGINT, SignalRole::kBreak},    SignalEntry{SIGTERM, SignalRole::kBreak},
+    SignalEntry{SIGHUP, SignalRole::kBreak},    SignalEntry{SIGWINCH, SignalRole::kResize},
+    SignalEntry{SIGTSTP, SignalRole::kSuspend}, SignalEntry{SIGTTIN, SignalRole::kSuspend},
+    SignalEntry{SIGTTOU, SignalRole::kSuspend}, SignalEntry{SIGCONT, SignalRole::kContinue},
+    SignalEntry{SIGPIPE, SignalRole::kIgnored}, SignalEntry{SIGXFSZ, SignalRole::kIgnored},
+    SignalEntry{SIGQUIT, SignalRole::kFatal},   SignalEntry{SIGILL, SignalRole::kFatal},
+    SignalEntry{SIGTRAP, SignalRole::kFatal},   SignalEntry{SIGABRT, SignalRole::kFatal},
+    SignalEntry{SIGBUS, SignalRole::kFatal},    SignalEntry{SIGFPE, SignalRole::kFatal},
+    SignalEntry{SIGSEGV, SignalRole::kFatal},   SignalEntry{SIGUSR1, SignalRole::kFatal},
+    SignalEntry{SIGUSR2, SignalRole::kFatal},   SignalEntry{SIGALRM, SignalRole::kFatal},
+    SignalEntry{SIGSTKFLT, SignalRole::kFatal}, SignalEntry{SIGXCPU, SignalRole::kFatal},
+    SignalEntry{SIGVTALRM, SignalRole::kFatal}, SignalEntry{SIGPROF, SignalRole::kFatal},
+    SignalEntry{SIGIO, SignalRole::kFatal},     SignalEntry{SIGPWR, SignalRole::kFatal},
+    SignalEntry{SIGSYS, SignalRole::kFatal},
 };
 
 // The table, then the real-time signals (their numbers are known at run time only).
 template <class Visit>
 void ForEachSignal(Visit visit) {
   for (const SignalEntry& entry : kSignalTable) visit(entry);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) visit(SignalEntry{number, SignalRole::Fatal});
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) visit(SignalEntry{number, SignalRole::kFatal});
 }
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handlers need lock-free flags");
@@ -107,19 +107,19 @@ struct Action {
 
 Action ActionFor(SignalRole role) {
   switch (role) {
-    case SignalRole::Break:
+    case SignalRole::kBreak:
       return {OnBreak, SA_RESTART};
-    case SignalRole::Resize:
+    case SignalRole::kResize:
       return {OnResize, SA_RESTART};
-    case SignalRole::Suspend:
+    case SignalRole::kSuspend:
       // No restart: a call the kernel refuses a background job returns EINTR
       // to the loop, instead of being retried (and refused) forever.
       return {OnSuspend, 0};
-    case SignalRole::Continue:
+    case SignalRole::kContinue:
       return {OnContinue, SA_RESTART};
-    case SignalRole::Fatal:
+    case SignalRole::kFatal:
       return {OnFatal, static_cast<int>(SA_RESETHAND)};
-    case SignalRole::Ignored:
+    case SignalRole::kIgnored:
       break;
   }
   return {SIG_IGN, 0};
@@ -144,7 +144,7 @@ sigset_t AllHandled() {
 
 void ResetInheritedSignals() {
   ForEachSignal([](const SignalEntry& entry) {
-    SetDisposition(entry.number, entry.role == SignalRole::Ignored ? SIG_IGN : SIG_DFL, 0);
+    SetDisposition(entry.number, entry.role == SignalRole::kIgnored ? SIG_IGN : SIG_DFL, 0);
   });
   const sigset_t handled = AllHandled();
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
@@ -205,7 +205,7 @@ void SignalHandlers::HoldBreaks() {
   sigset_t breaks;
   sigemptyset(&breaks);
   for (const SignalEntry& entry : kSignalTable) {
-    if (entry.role == SignalRole::Break) sigaddset(&breaks, entry.number);
+    if (entry.role == SignalRole::kBreak) sigaddset(&breaks, entry.number);
   }
   sigprocmask(SIG_BLOCK, &breaks, nullptr);
 }

@@ -13,12 +13,12 @@
 namespace chvox {
 
 enum class SignalRole : uint8_t {
-  Break,     // ends the run as Ctrl-Break does; the key loop acts on it
-  Resize,    // the window changed size
-  Suspend,   // stop as a job: the loop restores the terminal first
-  Continue,  // the job goes on: the loop takes the terminal back and repaints
-  Fatal,     // the handler restores the terminal, then the default action ends the process
-  Ignored,   // would end a settings editor for nothing (a write then fails instead)
+  kBreak,     // ends the run as Ctrl-Break does; the key loop acts on it
+  kResize,    // the window changed size
+  kSuspend,   // stop as a job: the loop restores the terminal first
+  kContinue,  // the job goes on: the loop takes the terminal back and repaints
+  kFatal,     // the handler restores the terminal, then the default action ends the process
+  kIgnored,   // would end a settings editor for nothing (a write then fails instead)
 };
 
 struct SignalEntry {

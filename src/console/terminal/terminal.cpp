@@ -25,6 +25,7 @@
 #include "console/renderer.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminfo.h"
+#include "posix/unique_fd.h"
 
 namespace chvox {
 namespace {
@@ -60,15 +61,15 @@ constexpr std::string_view kAltAsEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kAltAsEscapeBack = "\x1b[?1036r";
 
 // Keys the terminal acts on itself, as full-screen programs do; the program never sees them.
-enum class OwnKey : uint8_t { Break, Suspend, Repaint };
+enum class OwnKey : uint8_t { kBreak, kSuspend, kRepaint };
 struct OwnKeyEntry {
   uint8_t code;
   OwnKey action;
 };
 constexpr std::array kOwnKeys{
-    OwnKeyEntry{key_code::kCtrlBackslash, OwnKey::Break},  // the terminal's quit key: Ctrl-Break
-    OwnKeyEntry{key_code::kCtrlZ, OwnKey::Suspend},
-    OwnKeyEntry{key_code::kCtrlL, OwnKey::Repaint},
+    OwnKeyEntry{key_code::kCtrlBackslash, OwnKey::kBreak},  // the terminal's quit key: Ctrl-Break
+    OwnKeyEntry{key_code::kCtrlZ, OwnKey::kSuspend},
+    OwnKeyEntry{key_code::kCtrlL, OwnKey::kRepaint},
 };
 
 int MillisecondsLeft(Clock::time_point deadline) {
@@ -92,25 +93,6 @@ bool WriteWithin(int fd, std::string_view bytes, Clock::time_point deadline) {
   }
   return true;
 }
-
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Where the frames go: a descriptor of the program's own on the terminal, in
 // non-blocking mode, so that a break is seen while the output is blocked.
@@ -140,7 +122,7 @@ class Output {
   }
 
  private:
-  UniqueFd own_;
+  UniqueFd<> own_;
   int shared_;
   int sharedFlags_;
 };
@@ -192,13 +174,13 @@ bool XtermItself() {
 // Direct colour where the entry says so (RGB, Tc) or COLORTERM does, as the
 // terminals that take it set it; never where the entry knows no colours at
 // all. A 256-colour entry gets the fixed entries nearest to the palette.
-ColourForm ColourFormOf(const TerminfoEntry& entry) {
-  if (entry.colours < 8) return ColourForm::None;
+ColorForm ColorFormOf(const TerminfoEntry& entry) {
+  if (entry.colors < 8) return ColorForm::kNone;
   const char* colorterm = std::getenv("COLORTERM");
   const std::string_view said = colorterm != nullptr ? colorterm : "";
-  if (entry.directColour || said == "truecolor" || said == "24bit") return ColourForm::Direct;
-  if (entry.colours >= 256) return ColourForm::Fixed256;
-  return entry.colours >= 16 ? ColourForm::Sixteen : ColourForm::Eight;
+  if (entry.directColor || said == "truecolor" || said == "24bit") return ColorForm::kDirect;
+  if (entry.colors >= 256) return ColorForm::kFixed256;
+  return entry.colors >= 16 ? ColorForm::kSixteen : ColorForm::kEight;
 }
 
 std::optional<winsize> WindowSize(int fd) {
@@ -277,7 +259,7 @@ struct Terminal::Impl {
   int rows;
   Renderer renderer;
   KeyDecoder decoder;
-  std::array<UniqueFd, 2> wake;
+  std::array<UniqueFd<>, 2> wake;
   // After the wake pipe: the handlers go before the pipe they write to.
   std::optional<SignalHandlers> signals;
   Clock::time_point escapeDeadline{};
@@ -490,12 +472,12 @@ bool Terminal::Impl::TakeOwnKey(Key key) {
       std::find_if(kOwnKeys.begin(), kOwnKeys.end(), [&](const OwnKeyEntry& entry) { return key == Key{entry.code}; });
   if (own == kOwnKeys.end()) return renderer.TooSmall();
   switch (own->action) {
-    case OwnKey::Break:
+    case OwnKey::kBreak:
       Break();
-    case OwnKey::Suspend:
+    case OwnKey::kSuspend:
       Suspend(SIGTSTP);
       break;
-    case OwnKey::Repaint:
+    case OwnKey::kRepaint:
       Repaint();
       break;
   }
@@ -521,8 +503,8 @@ std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, i
     return std::nullopt;
   }
   capabilities.utf8 = LocaleIsUtf8();
-  capabilities.colours = ColourFormOf(entry);
-  capabilities.backColourErase = entry.backColourErase;
+  capabilities.colors = ColorFormOf(entry);
+  capabilities.backColorErase = entry.backColorErase;
   capabilities.columnAddress = entry.columnAddress;
   capabilities.rowAddress = entry.rowAddress;
   capabilities.lastCellScrolls = entry.autoMargin && !entry.deferredWrap && entry.exitAutoMargin.empty();

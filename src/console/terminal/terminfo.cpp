@@ -130,10 +130,10 @@ bool Present(const char* capability) {
 
 void ReadFlagsAndNumbers(TerminfoEntry& entry) {
   entry.ansiCursorAddressing = AddressesTheAnsiWay(String("cup"));
-  const int colours = tigetnum("colors");
-  entry.colours = std::max(colours, 0);  // none given: a terminal without colours (vt100, vt220)
-  entry.directColour = Present("RGB") || tigetflag("Tc") > 0;
-  entry.backColourErase = tigetflag("bce") > 0;
+  const int colors = tigetnum("colors");
+  entry.colors = std::max(colors, 0);  // none given: a terminal without colours (vt100, vt220)
+  entry.directColor = Present("RGB") || tigetflag("Tc") > 0;
+  entry.backColorErase = tigetflag("bce") > 0;
   entry.columnAddress = !String("hpa").empty();
   entry.rowAddress = !String("vpa").empty();
   entry.autoMargin = tigetflag("am") > 0;

@@ -13,9 +13,9 @@ struct TerminfoEntry {
   // Its cursor addressing is ESC [ row ; column H, the form the program sends:
   // a terminal that moves its cursor so takes the other ANSI sequences too.
   bool ansiCursorAddressing = true;
-  int colours = 8;
-  bool directColour = false;  // RGB, or the older Tc: SGR 38;2 and 48;2 take RGB values
-  bool backColourErase = false;
+  int colors = 8;
+  bool directColor = false;  // RGB, or the older Tc: SGR 38;2 and 48;2 take RGB values
+  bool backColorErase = false;
   bool columnAddress = true;  // hpa: CSI column G
   bool rowAddress = true;     // vpa: CSI row d
   bool autoMargin = true;

@@ -4,7 +4,7 @@
 
 #include "console/palette.h"
 
-namespace chvox::form_colour {
+namespace chvox::form_color {
 inline constexpr uint8_t kTitle = palette::kYellow;
 inline constexpr uint8_t kPrompt = palette::kLightMagenta;
 // The highlighted field or answer, and the others.
@@ -17,4 +17,4 @@ inline constexpr uint8_t kInactiveShade = palette::kBlue;
 inline constexpr uint8_t kFrame = palette::kLightBlue;
 inline constexpr uint8_t kExplanation = palette::kLightGrey;
 inline constexpr uint8_t kKeyName = palette::kYellow;
-}  // namespace chvox::form_colour
+}  // namespace chvox::form_color
