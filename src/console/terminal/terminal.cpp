@@ -24,25 +24,14 @@
 #include "console/program_exit.h"
 #include "console/renderer.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminfo.h"
-#include "posix/unique_fd.h"
 
 namespace chvox {
+
+using namespace terminal_parts;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Long enough for the rest of a key's sequence over a slow link, short enough
-// that a lone Escape feels immediate.
-constexpr auto kEscapeWait = std::chrono::milliseconds(75);
-// How long the restore and the closing lines may wait for an output that does
-// not move (stopped, or a reader that stopped reading) before they are dropped.
-constexpr auto kRestoreWait = std::chrono::milliseconds(500);
-// How long giving the terminal back waits for the answers to a round of
-// queries still on their way: a terminal on this machine answers in well
-// under a millisecond; one that answers nothing costs an exit no more than a
-// lone Escape's wait.
-constexpr auto kAnswerWait = kEscapeWait;
 
 constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
@@ -50,11 +39,6 @@ constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 // fenced by the primary device attributes, which every terminal answers. The
 // answers come with the keys; nothing waits for them.
 constexpr std::string_view kKeyboardQueries = "\x1b[?u\x1b[c";
-// Its disambiguate flag, on the program's screen only (each screen has its
-// own stack of flags): Escape, Alt and Ctrl with a key come as sequences of
-// their own, so a lone Escape needs no wait.
-constexpr std::string_view kKeyboardPush = "\x1b[>1u";
-constexpr std::string_view kKeyboardPop = "\x1b[<u";
 // xterm's metaSendsEscape: Alt with a key as ESC and the key, saved first and
 // put back after, instead of the key with its eighth bit set (Alt-D as an ä).
 constexpr std::string_view kAltAsEscapeOn = "\x1b[?1036s\x1b[?1036h";
@@ -71,69 +55,6 @@ constexpr std::array kOwnKeys{
     OwnKeyEntry{key_code::kCtrlZ, OwnKey::kSuspend},
     OwnKeyEntry{key_code::kCtrlL, OwnKey::kRepaint},
 };
-
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
-}
-
-// Writes what the output takes by `deadline`; false when some was left over.
-bool WriteWithin(int fd, std::string_view bytes, Clock::time_point deadline) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0) return false;
-    pollfd out{fd, POLLOUT, 0};
-    poll(&out, 1, left);
-  }
-  return true;
-}
-
-// Where the frames go: a descriptor of the program's own on the terminal, in
-// non-blocking mode, so that a break is seen while the output is blocked.
-// Standard output's descriptor is shared with the shell, which must never find
-// it non-blocking; only where no descriptor of its own can be opened is that
-// one used, non-blocking while the program holds the terminal and put back
-// whenever it lets go (exit, suspend, crash).
-class Output {
- public:
-  explicit Output(int shared)
-      : own_(open(("/proc/self/fd/" + std::to_string(shared)).c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
-        shared_(shared),
-        sharedFlags_(own_.get() >= 0 ? -1 : fcntl(shared, F_GETFL)) {}
-  ~Output() { Lend(); }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-
-  int fd() const { return own_.get() >= 0 ? own_.get() : shared_; }
-  // The shared descriptor whose flags must go back to Flags(); -1: none.
-  int FlagsFd() const { return sharedFlags_ >= 0 ? shared_ : -1; }
-  int Flags() const { return sharedFlags_; }
-  void Reclaim() const {
-    if (sharedFlags_ >= 0) fcntl(shared_, F_SETFL, sharedFlags_ | O_NONBLOCK);
-  }
-  void Lend() const {
-    if (sharedFlags_ >= 0) fcntl(shared_, F_SETFL, sharedFlags_);
-  }
-
- private:
-  UniqueFd<> own_;
-  int shared_;
-  int sharedFlags_;
-};
-
-termios RawMode(const termios& saved) {
-  termios raw = saved;
-  cfmakeraw(&raw);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  return raw;
-}
 
 // Whether the locale the environment names for character types (LC_ALL, then
 // LC_CTYPE, then LANG, as setlocale looks) is UTF-8. Only its character set
@@ -183,95 +104,34 @@ ColorForm ColorFormOf(const TerminfoEntry& entry) {
   return entry.colors >= 16 ? ColorForm::kSixteen : ColorForm::kEight;
 }
 
-std::optional<winsize> WindowSize(int fd) {
+}  // namespace
+
+int terminal_parts::MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60'000));
+}
+
+bool terminal_parts::WriteWithin(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) return false;
+    pollfd out{fd, POLLOUT, 0};
+    poll(&out, 1, left);
+  }
+  return true;
+}
+
+std::optional<winsize> terminal_parts::WindowSize(int fd) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
   return size;
 }
-
-}  // namespace
-
-struct Terminal::Impl {
-  Impl(int in, int out, const termios& saved, const TerminalCapabilities& capabilities, std::vector<KeyString> keys)
-      : inputFd(in),
-        outputFd(out),
-        output(out),
-        savedMode(saved),
-        columns(capabilities.columns),
-        rows(capabilities.rows),
-        renderer(capabilities),
-        decoder(std::move(keys), capabilities.utf8) {}
-
-  // Writes to the terminal; while the output waits, signals are acted on. A
-  // repaint on the way (a resume, a resize) makes the rest of `bytes` moot.
-  void Write(std::string_view bytes);
-  void HandleSignals();
-  void DrainWake() const;
-  void ReadInput(bool busy);
-  // `busy`: the program is in a pause, not reading keys.
-  void Wait(std::optional<Clock::time_point> deadline, bool busy = false);
-  // The next key for the program, once the terminal took its own.
-  bool NextKey();
-  bool TakeOwnKey(Key key);
-  [[noreturn]] void Break();
-  // Stops as a job by `signal`, then takes the terminal back.
-  void Suspend(int signal);
-  // Raw mode and the program's screen, after a stop until the program is in
-  // the foreground; then a full repaint. 0, or why the terminal cannot be had.
-  // `leaveScreenFirst`: the program's screen may still be on.
-  int TakeTerminal(bool leaveScreenFirst = false);
-  // The terminal as it was at start, if the program still owns it.
-  void GiveBack(Clock::time_point deadline);
-  void Repaint();
-  // The steps of Open: the pipe the signal handlers wake the wait through,
-  // what enters and leaves the program's screen, and the first take of the
-  // terminal (0, or why it cannot be had).
-  bool OpenWakePipe(std::string& error);
-  void SetScreenStrings(const TerminfoEntry& entry);
-  // What puts the terminal back as it was: the flag pushed is popped before
-  // the program's screen is left.
-  std::string Restore() const { return restoreModes + (keyboardPushed ? std::string(kKeyboardPop) : "") + exitScreen; }
-  // The restore, to be written now.
-  std::string TakeRestore();
-  // What the terminal answered: the fence ends the round of queries; true for
-  // a yes to the keyboard query.
-  bool TakeAnswers();
-  // A yes pushes the flag, once a take of the terminal.
-  void ActOnAnswers();
-  // Answers still on their way would reach the shell as typed text once the
-  // terminal is given back: a wait for the fence, the last of them, until
-  // `deadline` at most.
-  void AwaitAnswers(Clock::time_point deadline);
-  int TakeTerminalAtStart();
-  bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
-  void UpdateCrashRestore();
-
-  int inputFd;
-  int outputFd;
-  Output output;
-  termios savedMode;
-  std::string setup;
-  std::string restoreModes;
-  std::string exitScreen;
-  bool keyboardPushed = false;
-  bool queriesOutstanding = false;
-  int columns;
-  int rows;
-  Renderer renderer;
-  KeyDecoder decoder;
-  std::array<UniqueFd<>, 2> wake;
-  // After the wake pipe: the handlers go before the pipe they write to.
-  std::optional<SignalHandlers> signals;
-  Clock::time_point escapeDeadline{};
-  std::optional<Key> next;
-  Cells lastCells{};
-  uint8_t lastColumn = 1;
-  uint8_t lastRow = 1;
-  bool presented = false;
-  uint64_t repaints = 0;
-  bool breakPending = false;
-  bool closed = false;
-};
 
 void Terminal::Impl::Write(std::string_view bytes) {
   const uint64_t generation = repaints;
@@ -318,55 +178,6 @@ void Terminal::Impl::HandleSignals() {
   } else if (pending.resized) {
     Repaint();
   }
-}
-
-void Terminal::Impl::Suspend(int signal) {
-  for (int stopBy = signal; stopBy != 0;) {
-    const bool ours = Foreground();
-    if (ours) GiveBack(Clock::now() + kRestoreWait);
-    signals->StopBy(stopBy);
-    // Continued. The shell may have changed the modes meanwhile: they are
-    // what the terminal goes back to from now on.
-    termios current{};
-    if (ours && tcgetattr(inputFd, &current) == 0) {
-      savedMode = current;
-      UpdateCrashRestore();
-    }
-    DrainWake();
-    const PendingSignals pending = signals->Take();
-    if (pending.breakRequested) Break();
-    stopBy = pending.suspendBy;
-  }
-  // It fails only for a job whose shell is gone: as good as a hang-up.
-  if (TakeTerminal() != 0) Break();
-}
-
-int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
-  {
-    const SignalHandlers::DefaultJobControl stopInTheBackground;
-    const termios raw = RawMode(savedMode);
-    while (tcsetattr(inputFd, TCSANOW, &raw) != 0) {
-      if (errno != EINTR) return errno;
-    }
-  }
-  // A stop on the way ended in the continue this takes care of.
-  signals->ForgetContinue();
-  output.Reclaim();
-  // Leaving the program's screen before entering it again puts the terminal's
-  // saved cursor back where the program found it, for the exit to return to.
-  if (leaveScreenFirst) Write(TakeRestore());
-  queriesOutstanding = true;
-  Write(setup);
-  Repaint();
-  return 0;
-}
-
-void Terminal::Impl::GiveBack(Clock::time_point deadline) {
-  if (!Foreground()) return;  // another job's terminal now
-  AwaitAnswers(std::min(deadline, Clock::now() + kAnswerWait));
-  WriteWithin(output.fd(), TakeRestore(), deadline);
-  tcsetattr(inputFd, TCSANOW, &savedMode);
-  output.Lend();
 }
 
 // From scratch, at the window's size now: the renderer forgets what it
@@ -543,17 +354,6 @@ void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
   restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + entry.ownCursor +
                  std::string(kBracketedPasteOff) + std::string(xterm ? kAltAsEscapeBack : "");
   exitScreen = entry.exitScreen;
-}
-
-int Terminal::Impl::TakeTerminalAtStart() {
-  try {
-    return TakeTerminal();
-  } catch (const ProgramExit&) {
-    // A break while the set-up waited for the output: the run ends at its
-    // first wait, through the program's own way out.
-    breakPending = true;
-    return 0;
-  }
 }
 
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
