@@ -650,41 +650,143 @@ class SettingsFaultTest : public testing::TestWithParam<FaultCase> {
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
 };
 
-bool IsSave(Scenario scenario) { return scenario == kSave || scenario == kKept || scenario == kLinked; }
+// What a row's run leaves to check beyond its status and the file's bytes.
+struct RunResult {
+  const FaultCase& c;
+  const std::optional<ProgramExit>& exit;
+  const ScriptedDevice& device;
+  const SettingsRecord& record;
+  const std::optional<std::vector<uint8_t>>& after;
+  const struct stat& owner;  // the old file's, before the run
+  ino_t inode;               // the old file's, before the run
+};
+
+// Each scenario's own steps: what it puts in the directory (a reason to skip
+// when the file system cannot hold it), the operation it runs, and what it
+// checks besides what every row checks.
+struct ScenarioSteps {
+  std::optional<std::string> (*prepare)(struct stat& owner);
+  void (*operate)(test::FaultyFileSystem& files, Console& console, SettingsRecord& record);
+  void (*check)(const RunResult& run);
+};
+
+std::optional<std::string> NoFile(struct stat&) { return std::nullopt; }
+
+std::optional<std::string> OldFile(struct stat&) {
+  test::WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+  return std::nullopt;
+}
+
+// The old file belongs to a group a new file would not get, so a save that
+// loses the file's group shows.
+std::optional<std::string> OldFileToSave(struct stat& owner) {
+  OldFile(owner);
+  if (const std::optional<gid_t> group = OtherGroup()) {
+    EXPECT_EQ(chown(kSettingsFileName, static_cast<uid_t>(-1), *group), 0) << std::strerror(errno);
+  }
+  EXPECT_EQ(stat(kSettingsFileName, &owner), 0);
+  return std::nullopt;
+}
+
+std::optional<std::string> OldFileWithAttribute(struct stat& owner) {
+  OldFileToSave(owner);
+  if (setxattr(kSettingsFileName, kAttribute, kAttributeValue.data(), kAttributeValue.size(), 0) != 0)
+    return std::string("the scratch directory's file system takes no user attributes: ") + std::strerror(errno);
+  return std::nullopt;
+}
+
+std::optional<std::string> OldFileWithSecondName(struct stat& owner) {
+  OldFileToSave(owner);
+  EXPECT_EQ(link(kSettingsFileName, kSecondName), 0);
+  return std::nullopt;
+}
+
+void Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
+  LoadSettings(console, files, record);
+}
+
+void Save(test::FaultyFileSystem& files, Console&, SettingsRecord&) { SaveSettings(files, SampleRecord(2)); }
+
+// A load beeps only on a failed read, and gives the recovery set then; one
+// that completes without a beep gives the file's record.
+void CheckLoad(const RunResult& run, const RecordBytes& loaded) {
+  EXPECT_EQ(run.device.BeepCount(), run.c.beep ? 1 : 0);
+  if (run.c.beep) {
+    EXPECT_EQ(EncodeRecord(run.record), test::RecoveryBytes());
+  }
+  if (!run.c.beep && !run.exit) {
+    EXPECT_EQ(EncodeRecord(run.record), loaded);
+  }
+  if (run.c.after != After::kAbsent) {
+    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+  }
+}
+
+void CheckFirstRun(const RunResult& run) { CheckLoad(run, test::FirstRunBytes()); }
+void CheckExisting(const RunResult& run) { CheckLoad(run, EncodeRecord(SampleRecord(1))); }
+
+// The old file stays itself unless it was replaced: by a save that completed
+// (or whose last flush failed), on the path the row names, and whether the
+// save completed or not, the file keeps its owner and group.
+void CheckSaved(const RunResult& run, bool sameFile) {
+  const bool replaced = run.c.after == After::kNew && run.c.path == kReplaced && !sameFile;
+  EXPECT_EQ(InodeOf(kSettingsFileName) == run.inode, !replaced) << "replaced: " << replaced;
+  struct stat now {};
+  ASSERT_EQ(stat(kSettingsFileName, &now), 0);
+  EXPECT_EQ(now.st_uid, run.owner.st_uid) << "the file's owner changed";
+  EXPECT_EQ(now.st_gid, run.owner.st_gid) << "the file's group changed";
+}
+
+void CheckSave(const RunResult& run) {
+  CheckSaved(run, false);
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+void CheckSaveKept(const RunResult& run) {
+  CheckSave(run);
+  EXPECT_EQ(AttributeOf(kSettingsFileName), kAttributeValue);
+}
+
+// Saved in place, so both names still show the one file.
+void CheckSaveLinked(const RunResult& run) {
+  CheckSaved(run, true);
+  EXPECT_EQ(FileBytes(kSecondName), run.after);
+  EXPECT_EQ(Entries("."), (std::vector<std::string>{kSecondName, kSettingsFileName}));
+}
+
+ScenarioSteps StepsOf(Scenario scenario) {
+  switch (scenario) {
+    case kFirstRun:
+      return {NoFile, Load, CheckFirstRun};
+    case kExisting:
+      return {OldFile, Load, CheckExisting};
+    case kSave:
+      return {OldFileToSave, Save, CheckSave};
+    case kKept:
+      return {OldFileWithAttribute, Save, CheckSaveKept};
+    case kLinked:
+      return {OldFileWithSecondName, Save, CheckSaveLinked};
+  }
+  return {};
+}
 
 TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
   const FaultCase& c = GetParam();
+  const ScenarioSteps steps = StepsOf(c.scenario);
   const std::vector<uint8_t> old = AsVector(EncodeRecord(SampleRecord(1)));
   const std::vector<uint8_t> saved = AsVector(EncodeRecord(SampleRecord(2)));
-  if (c.scenario != kFirstRun) test::WriteFileBytes(kSettingsFileName, old);
-  // The old file belongs to a group a new file would not get, so a save that
-  // loses the file's group shows.
   struct stat owner {};
-  if (IsSave(c.scenario)) {
-    if (const std::optional<gid_t> group = OtherGroup()) {
-      ASSERT_EQ(chown(kSettingsFileName, static_cast<uid_t>(-1), *group), 0) << std::strerror(errno);
-    }
-    ASSERT_EQ(stat(kSettingsFileName, &owner), 0);
-  }
-  if (c.scenario == kKept &&
-      setxattr(kSettingsFileName, kAttribute, kAttributeValue.data(), kAttributeValue.size(), 0) != 0)
-    GTEST_SKIP() << "the scratch directory's file system takes no user attributes: " << std::strerror(errno);
-  if (c.scenario == kLinked) {
-    ASSERT_EQ(link(kSettingsFileName, kSecondName), 0);
-  }
+  std::optional<std::string> skip;
+  ASSERT_NO_FATAL_FAILURE(skip = steps.prepare(owner));
+  if (skip) GTEST_SKIP() << *skip;
+  ASSERT_FALSE(HasFailure()) << "the scenario could not be set up";
   const ino_t inode = InodeOf(kSettingsFileName);
 
   test::FaultyFileSystem files(c.fault, c.traits);
   ScriptedDevice device;
   Console console(device);
   SettingsRecord record = SampleRecord(7);
-  const std::optional<ProgramExit> exit = test::Attempt([&] {
-    if (IsSave(c.scenario)) {
-      SaveSettings(files, SampleRecord(2));
-    } else {
-      LoadSettings(console, files, record);
-    }
-  });
+  const std::optional<ProgramExit> exit = test::Attempt([&] { steps.operate(files, console, record); });
   ASSERT_TRUE(files.Fired()) << "the planned failure never happened";
 
   if (c.status == 0) {
@@ -697,16 +799,6 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     EXPECT_EQ(why.find("chvoxcfg: CHVOX.CFG"), 0u) << why;
     EXPECT_NE(why.find(std::strerror(c.fault.error)), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), why.size() - 1) << why;
-  }
-
-  if (!IsSave(c.scenario)) {
-    EXPECT_EQ(device.BeepCount(), c.beep ? 1 : 0);
-    if (c.beep) {
-      EXPECT_EQ(EncodeRecord(record), test::RecoveryBytes());
-    }
-    if (!c.beep && !exit) {
-      EXPECT_EQ(EncodeRecord(record), c.scenario == kFirstRun ? test::FirstRunBytes() : EncodeRecord(SampleRecord(1)));
-    }
   }
 
   const std::optional<std::vector<uint8_t>> after = FileBytes(kSettingsFileName);
@@ -728,28 +820,7 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
       EXPECT_NE(after, saved);
       break;
   }
-  // The old file stays itself unless it was replaced: by a save that
-  // completed (or whose last flush failed), on the path the row names.
-  const bool replaced = c.after == After::kNew && c.path == kReplaced && c.scenario != kLinked;
-  if (IsSave(c.scenario)) {
-    EXPECT_EQ(InodeOf(kSettingsFileName) == inode, !replaced) << "replaced: " << replaced;
-  }
-  if (c.scenario == kKept) {
-    EXPECT_EQ(AttributeOf(kSettingsFileName), kAttributeValue);
-  }
-  if (c.scenario == kLinked) {
-    EXPECT_EQ(FileBytes(kSecondName), after);
-    EXPECT_EQ(Entries("."), (std::vector<std::string>{kSecondName, kSettingsFileName}));
-  } else if (c.after != After::kAbsent) {
-    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
-  }
-  // Whether the save completed or not, the file keeps its owner and group.
-  if (IsSave(c.scenario)) {
-    struct stat now {};
-    ASSERT_EQ(stat(kSettingsFileName, &now), 0);
-    EXPECT_EQ(now.st_uid, owner.st_uid) << "the file's owner changed";
-    EXPECT_EQ(now.st_gid, owner.st_gid) << "the file's group changed";
-  }
+  steps.check({c, exit, device, record, after, owner, inode});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SettingsFaultTest, testing::ValuesIn(kCases),
