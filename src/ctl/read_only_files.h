@@ -34,6 +34,7 @@ class ReadOnlyFiles final : public FileSystem {
   uint64_t FileSizeLimit() override { return files_.FileSizeLimit(); }
   pid_t ProcessId() override { return files_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return files_.ProcessGone(pid); }
+  uint64_t RandomBits() override { return files_.RandomBits(); }
 
   // Every change is refused.
   ssize_t Write(int, std::span<const uint8_t>) override;

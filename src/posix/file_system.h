@@ -61,6 +61,9 @@ class FileSystem {
   virtual pid_t ProcessId() = 0;
   // kill(pid, 0) gives ESRCH: no process of that number exists.
   virtual bool ProcessGone(pid_t pid) = 0;
+  // Bits no other process can foresee (getrandom), for names of the
+  // program's own that nobody else would pick.
+  virtual uint64_t RandomBits() = 0;
 };
 
 }  // namespace chvox

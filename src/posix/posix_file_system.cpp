@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -195,5 +197,21 @@ uint64_t PosixFileSystem::FileSizeLimit() {
 pid_t PosixFileSystem::ProcessId() { return ::getpid(); }
 
 bool PosixFileSystem::ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+uint64_t PosixFileSystem::RandomBits() {
+  uint64_t bits = 0;
+  if (Retry([&] { return ::getrandom(&bits, sizeof bits, GRND_NONBLOCK); }) == static_cast<ssize_t>(sizeof bits))
+    return bits;
+  // Early in boot, before the pool is ready, or on a system without the call:
+  // the clock and the process number still make a name no person picks.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  bits = static_cast<uint64_t>(now.tv_sec) * 1'000'000'007u ^ static_cast<uint64_t>(now.tv_nsec) ^
+         (static_cast<uint64_t>(::getpid()) << 40);
+  // One round of splitmix64, so that neighbouring moments share no digits.
+  bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9u;
+  bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebu;
+  return bits ^ (bits >> 31);
+}
 
 }  // namespace chvox

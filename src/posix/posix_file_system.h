@@ -32,6 +32,7 @@ class PosixFileSystem final : public FileSystem {
   uint64_t FileSizeLimit() override;
   pid_t ProcessId() override;
   bool ProcessGone(pid_t pid) override;
+  uint64_t RandomBits() override;
 };
 
 }  // namespace chvox

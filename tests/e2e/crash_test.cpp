@@ -169,8 +169,11 @@ TEST_P(KilledWhileSaving, LeavesTheOldOrTheNewRecordWhole) {
     const std::vector<std::string> beside = Beside(dir);
     if (!beside.empty()) {
       ++leftovers;
-      const std::string own = std::string(kSettingsFile) + "." + std::to_string(session->Pid()) + ".tmp";
-      EXPECT_EQ(beside, std::vector<std::string>{own}) << "run " << run << " after " << wait.count() << " us";
+      // ".chvox-CHVOX.CFG.PID." and a random part of eight letters and digits.
+      const std::string own = ".chvox-" + std::string(kSettingsFile) + "." + std::to_string(session->Pid()) + ".";
+      ASSERT_EQ(beside.size(), 1u) << "run " << run << " after " << wait.count() << " us";
+      EXPECT_TRUE(beside.front().starts_with(own) && beside.front().size() == own.size() + 8)
+          << "run " << run << " after " << wait.count() << " us: " << beside.front();
       Session next(Options(dir));
       ASSERT_TRUE(WaitForMenu(next)) << next.screen().All();
       next.PressKey(VTERM_KEY_ESCAPE);

@@ -45,6 +45,7 @@ class MemoryFileSystem final : public FileSystem {
   uint64_t FileSizeLimit() override { return UINT64_MAX; }
   pid_t ProcessId() override { return 4711; }
   bool ProcessGone(pid_t) override { return true; }  // no other process runs here
+  uint64_t RandomBits() override { return 0x5eed; }  // a run must repeat exactly
 
  private:
   static constexpr mode_t kCreationMask = 022;

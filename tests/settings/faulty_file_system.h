@@ -72,6 +72,7 @@ class FaultyFileSystem final : public FileSystem {
   uint64_t FileSizeLimit() override { return real_.FileSizeLimit(); }
   pid_t ProcessId() override { return real_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return real_.ProcessGone(pid); }
+  uint64_t RandomBits() override { return real_.RandomBits(); }
 
   // Runs `action` once, right after call `nth` of `kind` returns: a test holds
   // a writer there (between its read and its write) while another one runs.

@@ -452,29 +452,40 @@ pid_t DeadProcess() {
   return pid;
 }
 
-// A save clears what killed saves of this file left, and nothing else.
+// A killed save's copy of CHVOX.CFG, as the program names it: its prefix, the
+// file's name, the writer's process number and a random part.
+std::string CopyName(const std::string& writer, const std::string& random = "Xq3kP0aZ") {
+  return ".chvox-" + std::string(kSettingsFileName) + "." + writer + "." + random;
+}
+
+// A save clears what killed saves of this file left, and nothing else: a
+// person's own copy under a name of the old kind, whatever its number, stays.
 TEST_F(SaveTest, LeftoversOfWritersThatAreGoneAreRemovedAndNothingElse) {
   const std::string dead = std::to_string(DeadProcess());
   const std::string self = std::to_string(getpid());
   const std::string alive = std::to_string(getppid());
-  const std::string base = std::string(kSettingsFileName) + ".";
   WriteFileBytes(kSettingsFileName, kOld);
-  const std::vector<std::string> removed = {base + dead + ".tmp", base + self + ".tmp"};
+  const std::vector<std::string> removed = {CopyName(dead), CopyName(self), CopyName(dead, "00000000")};
   for (const std::string& name : removed) WriteFileBytes(name, kOld);
   const std::vector<std::string> kept = {
-      base + alive + ".tmp",         // its writer may still rename it
-      base + "0" + dead + ".tmp",    // not a process number as this program writes one
-      base + dead + ".tmp.orig",     // not of the kind
-      "OTHER.CFG." + dead + ".tmp",  // another file's
-      base + "x" + dead + ".tmp",
+      CopyName(alive),                                       // its writer may still rename it
+      std::string(kSettingsFileName) + "." + dead + ".tmp",  // a person's name for a copy
+      CopyName("0" + dead),                                  // not a process number as this program writes one
+      CopyName(dead, "Xq3kP0a"),                             // a random part too short
+      CopyName(dead, "Xq3kP0aZ9"),                           // too long
+      CopyName(dead, "Xq3k-0aZ"),                            // not of its letters and digits
+      CopyName(dead) + ".tmp",                               // not of the kind
+      CopyName(dead).substr(1),                              // without the program's prefix
+      ".chvox-OTHER.CFG." + dead + ".Xq3kP0aZ",              // another file's
+      std::string(kSettingsFileName) + ".lock",              // a lock file beside it
   };
   for (const std::string& name : kept) WriteFileBytes(name, kOld);
-  const std::string big = base + std::to_string(DeadProcess()) + ".tmp";
+  const std::string big = CopyName(std::to_string(DeadProcess()));
   WriteFileBytes(big, std::vector<uint8_t>(kRecordSize + 1, 1));  // more than this program writes
-  const std::string directory = base + std::to_string(DeadProcess()) + ".tmp";
+  const std::string directory = CopyName(std::to_string(DeadProcess()));
   fs::create_directory(directory);
   // A name of the kind that the operator made a second name of a file of theirs.
-  const std::string linked = base + std::to_string(DeadProcess()) + ".tmp";
+  const std::string linked = CopyName(std::to_string(DeadProcess()));
   WriteFileBytes("operator.cfg", kOld);
   fs::create_hard_link("operator.cfg", linked);
 
@@ -552,16 +563,20 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
 }
 
 // A new file's name may be as long as a directory entry may be: a file system
-// without unnamed files gets a temporary copy whose name is cut to fit.
+// without unnamed files gets a temporary copy whose name is cut to fit, and a
+// killed save's copy under such a cut name is cleared by the next save.
 TEST(SaveLongName, ANewFileWithTheLongestNameIsMadeAndSavedAgain) {
   const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+  const std::string dead = "." + std::to_string(DeadProcess()) + ".Xq3kP0aZ";
   for (const size_t length : {size_t{240}, size_t{250}, size_t{255}}) {
     SCOPED_TRACE(length);
     const std::string name(length, 'n');
+    const std::string leftover = ".chvox-" + name.substr(0, 255 - 7 - dead.size()) + dead;
     for (const bool unnamedFiles : {true, false}) {
       test::FaultyFileSystem files({test::CallKind::kLock, 0, 0}, test::Traits{unnamedFiles});
       NeverWait wait;
       for (const int variant : {1, 2}) {  // made, then saved again
+        if (variant == 2) WriteFileBytes(leftover, kOld);
         const std::optional<ProgramExit> save = Attempt([&] {
           const auto failure = UpdateSettingsFile(
               files, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); });

@@ -191,28 +191,50 @@ std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
   return old;
 }
 
-// Leftovers of a save that was killed are named after the file and the
-// writer's process number: "CHVOX.CFG.4711.tmp". The file's name is cut short
-// where the whole would be longer than a directory entry may be.
-std::string TemporaryName(const std::string& name, pid_t writer) {
-  const std::string suffix = "." + std::to_string(writer) + ".tmp";
-  return name.substr(0, std::min(name.size(), kNameMax - suffix.size())) + suffix;
+// A new copy, while it has a name, has one that only this program makes:
+// its own prefix, the file's name, the writer's process number and a random
+// part, ".chvox-CHVOX.CFG.4711.Xq3kP0aZ". The file's name is cut short where
+// the whole would be longer than a directory entry may be. A name a person
+// gave a copy of theirs ("CHVOX.CFG.2024.tmp") is never of this form, so the
+// clean-up can tell the program's leftovers by the name alone: the copy
+// becomes the file, so no mark may go into its bytes or its attributes.
+constexpr std::string_view kCopyPrefix = ".chvox-";
+constexpr std::string_view kRandomDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr size_t kRandomLength = 8;
+
+std::string RandomPart(uint64_t bits) {
+  std::string part;
+  for (size_t i = 0; i < kRandomLength; ++i, bits /= kRandomDigits.size())
+    part += kRandomDigits[bits % kRandomDigits.size()];
+  return part;
 }
 
+std::string TemporaryName(const std::string& name, pid_t writer, std::string_view random) {
+  std::string suffix = ".";
+  suffix.append(std::to_string(writer)).append(".").append(random);
+  const size_t room = kNameMax - kCopyPrefix.size() - suffix.size();
+  return std::string(kCopyPrefix) + name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
+bool AllOf(std::string_view text, std::string_view allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// The writer of a leftover of this file's, or nothing when `entry` is not one.
 std::optional<pid_t> LeftoverWriter(const std::string& name, std::string_view entry) {
-  constexpr std::string_view kSuffix = ".tmp";
-  if (!entry.ends_with(kSuffix)) return std::nullopt;
-  const std::string_view body = entry.substr(0, entry.size() - kSuffix.size());
-  const size_t dot = body.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = body.substr(dot + 1);
-  if (digits.empty() || digits.front() == '0' ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  if (!entry.starts_with(kCopyPrefix)) return std::nullopt;
+  const size_t randomAt = entry.rfind('.');
+  if (randomAt == std::string_view::npos) return std::nullopt;
+  const std::string_view random = entry.substr(randomAt + 1);
+  if (random.size() != kRandomLength || !AllOf(random, kRandomDigits)) return std::nullopt;
+  const size_t digitsAt = entry.rfind('.', randomAt - 1);
+  if (digitsAt == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = entry.substr(digitsAt + 1, randomAt - digitsAt - 1);
+  if (!AllOf(digits, "0123456789") || digits.front() == '0') return std::nullopt;
   pid_t writer = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), writer);
   if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  if (TemporaryName(name, writer) != entry) return std::nullopt;
+  if (TemporaryName(name, writer, random) != entry) return std::nullopt;
   return writer;
 }
 
@@ -257,7 +279,11 @@ bool IsResourceError(int error) {
 // kill leaves nothing; a file system without O_TMPFILE gets a named one.
 class Temporary {
  public:
-  Temporary(FileSystem& files, const Target& target) : files_(files), target_(target), fd_(Own(files, -1)) {}
+  Temporary(FileSystem& files, const Target& target)
+      : files_(files),
+        target_(target),
+        fd_(Own(files, -1)),
+        copyName_(TemporaryName(target.name, files.ProcessId(), RandomPart(files.RandomBits()))) {}
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
   ~Temporary() {
@@ -268,9 +294,8 @@ class Temporary {
     const int directory = target_.directory.get();
     int fd = files_.OpenAt(directory, ".", O_TMPFILE | O_WRONLY, mode);
     if (fd == -EOPNOTSUPP || fd == -EISDIR || fd == -EINVAL) {
-      const std::string name = TemporaryName(target_.name, files_.ProcessId());
-      fd = files_.OpenAt(directory, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
-      if (fd >= 0) name_ = name;
+      fd = files_.OpenAt(directory, copyName_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+      if (fd >= 0) name_ = copyName_;
     }
     fd_ = Own(files_, fd);
     return fd < 0 ? fd : 0;
@@ -278,9 +303,8 @@ class Temporary {
   int fd() const { return fd_.get(); }
   int Name() {
     if (!name_.empty()) return 0;
-    const std::string name = TemporaryName(target_.name, files_.ProcessId());
-    const int result = files_.LinkAt(fd_.get(), target_.directory.get(), name);
-    if (result == 0) name_ = name;
+    const int result = files_.LinkAt(fd_.get(), target_.directory.get(), copyName_);
+    if (result == 0) name_ = copyName_;
     return result;
   }
   // Gives the copy the file's own name, only while that is free (a link never
@@ -297,7 +321,8 @@ class Temporary {
   FileSystem& files_;
   const Target& target_;
   Descriptor fd_;
-  std::string name_;  // empty while unnamed, and once renamed
+  std::string copyName_;  // the name it gets, should it need one
+  std::string name_;      // empty while unnamed, and once renamed
 };
 
 using Attributes = std::map<std::string, std::vector<uint8_t>>;
