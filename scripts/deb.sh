@@ -8,6 +8,17 @@
 # uncommitted changes included; elsewhere everything but the build
 # directories. JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
+usage() { echo "usage: deb.sh OUT_DIR [DPKG-BUILDPACKAGE_OPTION...]"; }
+case ${1:-} in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  '')
+    usage >&2
+    exit 2
+    ;;
+esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$1
 shift

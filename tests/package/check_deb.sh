@@ -28,6 +28,11 @@ build_deb() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# Without an output directory the script says how to call it and builds nothing.
+usage_status=0
+bash "$source/scripts/deb.sh" >"$scratch/usage.out" 2>"$scratch/usage.err" || usage_status=$?
+[[ $usage_status == 2 && ! -s $scratch/usage.out && $(cat "$scratch/usage.err") == "usage: deb.sh OUT_DIR "* ]] ||
+  fail "deb.sh without arguments: status $usage_status, said: $(cat "$scratch/usage.out" "$scratch/usage.err")"
 unset SOURCE_DATE_EPOCH
 # The first build makes the source package too, for lintian. The second is
 # the binary-only build under another umask: the builder's umask must not
