@@ -46,6 +46,13 @@ wait "$first" || status=1
 wait "$second" || status=1
 ((status == 0)) || exit 1
 
+# CMake names every -D the project never read: debian/rules' own settings and
+# debhelper's must all be used.
+for log in "$scratch"/a.log "$scratch"/b.log; do
+  ! grep -q 'Manually-specified variables were not used' "$log" ||
+    fail "CMake did not use every variable the package build passed: $(grep -A6 'Manually-specified' "$log")"
+done
+
 shopt -s nullglob
 debs=("$scratch"/a/chvoxcfg_*.deb)
 if ((${#debs[@]} != 1)); then
