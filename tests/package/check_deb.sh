@@ -149,6 +149,12 @@ for page in "${pages[@]}"; do
   name=$(basename "$page" .gz)
   gzip -dc "$page" | cmp -s - "$source/docs/$name" || fail "${page#"$root"/} is not docs/$name"
 done
+# Every installed file or directory a manual page names is in the package.
+for page in "$source"/docs/*.1; do
+  while read -r named; do
+    [[ -e $root$named ]] || fail "docs/$(basename "$page") names $named, which the package does not install"
+  done < <(sed -nE 's/^\.IR? (\/usr\/share\/[^ ]+).*/\1/p' "$page" | sed -E 's/\\-/-/g; s/\\%//g')
+done
 
 # What a program must do when it runs, for those that have a check_NAME here.
 check_chvoxcfg() {
