@@ -100,10 +100,18 @@ Status FileError(Environment& env, const StoreFailure& failure) {
 
 // --- Reading and writing the settings file ---------------------------------
 
+// The warning for a file that holds no whole record, as a value: a change
+// reads the file under the writers' lock, and a message written there would
+// keep every other writer waiting while standard error blocks (a terminal
+// whose output is stopped).
+std::optional<std::string> ShortFileWarning(const Context& c, const SettingsFile& file) {
+  if (file.Whole()) return std::nullopt;
+  return "chvoxctl: warning: " + c.call.FileName() + " holds " + std::to_string(file.size) + " bytes, not " +
+         std::to_string(kRecordSize) + "; read as chvoxcfg reads it, as the recovery set\n";
+}
+
 void WarnIfShort(Context& c, const SettingsFile& file) {
-  if (file.Whole()) return;
-  c.env.error << "chvoxctl: warning: " << c.call.FileName() << " holds " << file.size << " bytes, not " << kRecordSize
-              << "; read as chvoxcfg reads it, as the recovery set\n";
+  if (const auto warning = ShortFileWarning(c, file)) c.env.error << *warning;
 }
 
 // Standard input in chunks, each handed to `take` until it returns false. A
@@ -209,8 +217,9 @@ class BoundedWait final : public LockWait {
 struct Outcome {
   SettingsRecord before;  // as read; the first-run defaults for a missing file
   SettingsRecord after;
-  bool created = false;  // the file did not exist
-  bool written = false;  // its bytes are replaced (a dry run: would be)
+  bool created = false;               // the file did not exist
+  bool written = false;               // its bytes are replaced (a dry run: would be)
+  std::vector<std::string> warnings;  // for standard error, once the lock is let go
 };
 
 void Report(Context& c, const Outcome& outcome);
@@ -221,13 +230,14 @@ void Report(Context& c, const Outcome& outcome);
 template <class Change>
 std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const Change& change, Outcome& outcome) {
   SettingsRecord record;
+  std::vector<std::string> warnings;
   if (file.exists) {
-    WarnIfShort(c, file);
     record = AsTheEditorReadsIt(file);
+    if (auto warning = ShortFileWarning(c, file)) warnings.push_back(std::move(*warning));
   } else {
     ApplyFirstRunDefaults(record);
   }
-  outcome = {record, record, !file.exists, false};
+  outcome = {record, record, !file.exists, false, std::move(warnings)};
   change(outcome.after);
   const RecordBytes bytes = EncodeRecord(outcome.after);
   outcome.written = !(file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes);
@@ -237,23 +247,26 @@ std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const C
 
 // Read, change and save under the writers' lock, the file read again once
 // the lock is held, so that a change made meanwhile by anyone is kept. A dry
-// run only reads, as get does: no lock, no clean-up, nothing written.
+// run only reads, as get does: no lock, no clean-up, nothing written. Every
+// word is written once the lock is let go.
 template <class Change>
 Status Update(Context& c, const Change& change) {
   Outcome outcome;
+  std::optional<StoreFailure> failure;
   if (c.call.Has(kDryRun)) {
     ReadOnlyFiles reader(c.env.files);
     const auto read = ReadSettingsFile(reader, c.call.path, false);
-    if (const auto* failure = std::get_if<StoreFailure>(&read)) return FileError(c.env, *failure);
+    if (const auto* failed = std::get_if<StoreFailure>(&read)) return FileError(c.env, *failed);
     const auto& file = std::get<SettingsFile>(read);
     if (file.readError != 0) return CannotRead(c, file);
     Changed(c, file, change, outcome);
   } else {
     BoundedWait wait(c);
-    const auto failure = UpdateSettingsFile(
-        c.env.files, c.call.path, wait, [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
-    if (failure) return FileError(c.env, *failure);
+    failure = UpdateSettingsFile(c.env.files, c.call.path, wait,
+                                 [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
   }
+  for (const std::string& warning : outcome.warnings) c.env.error << warning;
+  if (failure) return FileError(c.env, *failure);
   Report(c, outcome);
   return Status::kOk;
 }

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <streambuf>
 
 #include "ctl/ctl_fixture.h"
 #include "settings/faulty_file_system.h"
@@ -131,6 +133,78 @@ TEST(CtlLock, AChangeMadeWhileWaitingIsKept) {
     expected[161] = 2;  // bgText
     EXPECT_EQ(ctl.Bytes(), AsBytes(expected));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
+  }
+}
+
+// A stream that notes, at every byte written to it, whether CHVOX.CFG's
+// writers' lock is held. It has no buffer of its own, so no byte passes
+// unseen. A word written under the lock would hold every other writer for as
+// long as the stream blocks: a terminal whose output is stopped.
+class LockWatchingBuffer final : public std::streambuf {
+ public:
+  explicit LockWatchingBuffer(std::string path) : path_(std::move(path)) {}
+  const std::string& Text() const { return text_; }
+  int WrittenUnderTheLock() const { return underLock_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    xsputn(&byte, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    if (LockHeld()) ++underLock_;
+    text_.append(text, static_cast<size_t>(size));
+    return size;
+  }
+
+ private:
+  bool LockHeld() const {
+    const int fd = open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+  }
+
+  std::string path_;
+  std::string text_;
+  int underLock_ = 0;
+};
+
+// What chvoxctl has to say about a change (the warning about a short file,
+// the lines of --verbose, JSON) is written once the lock is let go.
+TEST(CtlLock, NothingIsWrittenWhileTheLockIsHeld) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {{"set", "fgText=1"}, "", "holds 10 bytes, not 343"},
+      {{"set", "--verbose", "fgText=1"}, "", "holds 10 bytes, not 343"},
+      {{"load", "--json", "-"}, "fgText = 1\n", "holds 10 bytes, not 343"},
+      {{"reset", "--recovery"}, "", "holds 10 bytes, not 343"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    CtlFixture ctl;
+    ctl.Write(Bytes(10, 0));
+    LockWatchingBuffer out(ctl.File());
+    LockWatchingBuffer err(ctl.File());
+    std::ostream output(&out);
+    std::ostream error(&err);
+    std::istringstream input(c.input);
+    PosixFileSystem files;
+    ctl::Environment environment{files, [](milliseconds) {}, input, output, error, 0};
+    std::vector<std::string> arguments{"-C", ctl.Directory().string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(ctl::RunCtl(arguments, environment), Status::kOk) << err.Text();
+    EXPECT_THAT(err.Text(), HasSubstr(c.err));
+    EXPECT_EQ(out.WrittenUnderTheLock(), 0) << out.Text();
+    EXPECT_EQ(err.WrittenUnderTheLock(), 0) << err.Text();
+    EXPECT_EQ(ctl.Bytes()->size(), kRecordSize);
   }
 }
 
