@@ -1,0 +1,35 @@
+#pragma once
+// The renderer's glyphs: the bytes that show each code page 437 code on the
+// terminal, as UTF-8, as a character of the terminal's line-drawing set, or as
+// an ASCII stand-in.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/terminal_capabilities.h"
+
+namespace chvox::render {
+
+struct Glyph {
+  std::array<char, 4> bytes{};
+  uint8_t size = 0;
+  bool lineDrawing = false;  // sent in the line-drawing set
+  bool blank = false;        // 0, 32 and 255: a space, whose text colour cannot be seen
+  std::string_view Bytes() const { return {bytes.data(), size}; }
+};
+
+class GlyphTable {
+ public:
+  explicit GlyphTable(const TerminalCapabilities& capabilities);
+  const Glyph& operator[](uint8_t code) const { return glyphs_[code]; }
+
+ private:
+  std::array<Glyph, 256> glyphs_;
+};
+
+// A cell reduced to what the terminal shows of it: a blank's text colour
+// cannot be seen, so two blanks that differ only there look the same.
+Cell Visible(Cell cell);
+
+}  // namespace chvox::render
