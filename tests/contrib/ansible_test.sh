@@ -4,8 +4,9 @@
 # ansible-playbook on localhost (connection local: no network, no stdin):
 # a first run changes the file, a second changes nothing, check mode writes
 # nothing, diff mode shows the change, a bad value fails the task with
-# chvoxctl's message and leaves the file as it was; a whole document and one
-# setting by name as well.
+# chvoxctl's message and leaves the file as it was, a key that looks like an
+# option too; a file made with the defaults' values is a change; a whole
+# document (in check mode as well) and one setting by name.
 set -euo pipefail
 ctl=$(realpath "$1") source=$(realpath "$2")
 scratch=$(mktemp -d)
@@ -75,9 +76,24 @@ expect "bad value" "$report" 'r["failed"], r["changed"]' "True False"
 expect "bad value" "$report" 'r["msg"]' "chvoxctl: bgBox: invalid value '8': 8 is outside the background colours 0-7"
 cmp -s "$file" "$scratch/after-first" || fail "bad value: the file changed"
 
+# A key that looks like an option is a setting's name all the same.
+report=$(play '{"file": "'$file'", "settings": {"-h": 1}}')
+expect "option-like key" "$report" 'r["failed"], r["changed"]' "True False"
+expect "option-like key" "$report" 'r["msg"]' "chvoxctl: unknown setting '-h' (chvoxctl list --names lists them)"
+cmp -s "$file" "$scratch/after-first" || fail "option-like key: the file changed"
+
+# A missing file made with the defaults' values: written, so changed,
+# though no setting differs from the defaults it was made with.
+report=$(play '{"file": "'$scratch/defaults.cfg'", "settings": {"fgText": 13}}')
+expect "made with the defaults" "$report" 'r["changed"], r["created"], r["changes"]' "True True []"
+[[ -f $scratch/defaults.cfg ]] || fail "made with the defaults: no file"
+
 # A whole document, as dump writes it, from another board; then one setting.
 chvoxctl -f "$scratch/other.cfg" set fgText=2 moreMessage='More?' >/dev/null
 document=$(chvoxctl -f "$scratch/other.cfg" dump | python3 -c 'import json, sys; print(json.dumps(sys.stdin.read()))')
+report=$(play '{"file": "'$file'", "document": '"$document"'}' --check)
+expect "document in check mode" "$report" 'r["changed"], len(r["changes"])' "True 4"
+cmp -s "$file" "$scratch/after-first" || fail "document in check mode: the file changed"
 report=$(play '{"file": "'$file'", "document": '"$document"'}')
 expect "document" "$report" 'r["changed"], len(r["changes"])' "True 4"
 chvoxctl -f "$file" diff --record "$scratch/other.cfg" || fail "document: the file is not the other board's"

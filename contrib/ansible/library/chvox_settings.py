@@ -109,17 +109,19 @@ def main():
     if os.sep not in program:
         program = module.get_bin_path(program, required=True)
     path = os.path.abspath(p["path"])
+    # The operands follow "--": a setting's name that starts with "-" is then
+    # a name chvoxctl refuses, never an option it acts on.
     options = ["--json"] + (["--dry-run"] if module.check_mode else [])
 
     data = None
     if p["document"] is not None:
-        command = [program, "-f", path, "load"] + options + ["-"]
+        command = [program, "-f", path, "load"] + options + ["--", "-"]
         data = p["document"]
     else:
         pairs = {p["name"]: p["value"]} if p["name"] is not None else p["settings"]
         if not pairs:
             module.exit_json(changed=False, changes=[], created=False)
-        command = [program, "-f", path, "set"] + options + [assignment(n, v) for n, v in pairs.items()]
+        command = [program, "-f", path, "set"] + options + ["--"] + [assignment(n, v) for n, v in pairs.items()]
 
     rc, out, err = module.run_command(command, data=data, binary_data=True)
     if rc != 0:
