@@ -640,7 +640,7 @@ struct DiffCase {
   std::vector<std::string> arguments;
   std::string input;
   Status status;
-  std::string out;  // all of standard output
+  std::string out;  // all of standard output; with --json, its changes
   std::string err;  // a part of standard error
 };
 
@@ -650,7 +650,8 @@ struct DiffCase {
 TEST(CtlDiff, AgreesDiffersOrFails) {
   const DiffCase cases[] = {
       {{"diff"}, "fgText = 'blue'\nbgBox = 0\n", Status::kOk, "", ""},
-      {{"diff", "--json"}, "fgText = 1\n", Status::kOk, "", ""},
+      {{"diff", "--json"}, "fgText = 1\n", Status::kOk, "[]", ""},
+      {{"diff", "--json"}, "fgText = 14\n", Status::kFindings, R"([{"setting": "fgText", "old": 1, "new": 14}])", ""},
       {{"diff"},
        "fgText = 14\nuseHostMorePrompt = true\n",
        Status::kFindings,
@@ -692,7 +693,9 @@ TEST(CtlDiff, AgreesDiffersOrFails) {
     const CtlRun run = ctl.Run(arguments, c.input);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (std::find(c.arguments.begin(), c.arguments.end(), "--json") != c.arguments.end()) {
-      EXPECT_EQ(nlohmann::json::parse(run.out)["differ"], c.status == Status::kFindings);
+      const auto report = nlohmann::json::parse(run.out);
+      EXPECT_EQ(report["differ"], c.status == Status::kFindings);
+      EXPECT_EQ(report["changes"], nlohmann::json::parse(c.out));
     } else {
       EXPECT_EQ(run.out, c.out);
     }
