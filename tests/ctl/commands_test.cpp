@@ -70,6 +70,8 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
       {{"get", "fgText", "fgTxt"}, present, Status::kUsage, "", "unknown setting 'fgTxt'", After::kUntouched},
       {{"set", "fgTxt=1"}, missing, Status::kUsage, "", "unknown setting 'fgTxt'", After::kAbsent},
       {{"set", "fgText"}, present, Status::kUsage, "", "set: 'fgText' is not NAME=VALUE", After::kUntouched},
+      // After "--" a word that looks like an option is an operand.
+      {{"set", "--json", "--", "-h=1"}, missing, Status::kUsage, "", "unknown setting '-h'", After::kAbsent},
       {{"set", "fgText=1", "fgText=2"}, present, Status::kUsage, "", "fgText is given twice", After::kUntouched},
       {{"set", "fgText=16"}, missing, Status::kInvalidValue, "", "fgText: invalid value '16'", After::kAbsent},
       {{"set", "fgText=3", "bgText=8"},
