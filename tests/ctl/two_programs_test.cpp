@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "ctl/ctl_fixture.h"
@@ -86,6 +87,10 @@ const Change kCtlDate{Writer::kCtl, "fgDate=2", {}};
 
 const std::string_view kMore = "\x18set while the editor ran";
 
+// How long the held writer waits for the other to start waiting for the
+// lock: the other's first try comes at once, so only a fault reaches this.
+constexpr auto kOtherWriterBound = std::chrono::seconds(30);
+
 TEST(TwoWriters, EachWaitsForTheOtherAndKeepsItsChange) {
   const InterleaveCase cases[] = {
       {"ChvoxctlDuringTheEditorsSave", kEditorFgText, kCtlMore, {{149, "\x0E"}, {255, kMore}}},
@@ -105,13 +110,23 @@ TEST(TwoWriters, EachWaitsForTheOtherAndKeepsItsChange) {
     std::filesystem::current_path(ctl.Directory());
     FaultyFileSystem held({CallKind::kLock, 0, 0});
     std::atomic<bool> otherWaits = false;
+    std::atomic<bool> otherEnded = false;  // a writer that never waits fails at once
     std::thread other;
     held.After(CallKind::kRead, 1, [&] {
       other = std::thread([&] {
         PosixFileSystem files;
         RunWriter(ctl, c.other, files, otherWaits);
+        otherEnded = true;
       });
-      while (!otherWaits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto deadline = std::chrono::steady_clock::now() + kOtherWriterBound;
+      while (!otherWaits && !otherEnded && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!otherWaits) {
+        ADD_FAILURE() << "the other writer did not wait for the held lock "
+                      << (otherEnded ? "before it ended"
+                                     : "within " + std::to_string(kOtherWriterBound.count()) + " s");
+      }
     });
     std::atomic<bool> heldWaits = false;
     RunWriter(ctl, c.held, held, heldWaits);
