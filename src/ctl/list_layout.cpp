@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "ctl/text_codec.h"
+#include "text/utf8.h"
 
 namespace chvox::ctl {
 namespace {
@@ -22,15 +22,6 @@ Widths NaturalWidths(const std::vector<ListRow>& rows) {
     for (size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], Characters(row[i]));
   }
   return widths;
-}
-
-// The byte offset after the first `count` characters of `text`.
-size_t ByteOffset(const std::string& text, size_t count) {
-  size_t at = 0;
-  for (; at < text.size(); ++at) {
-    if ((static_cast<uint8_t>(text[at]) & 0xC0) != 0x80 && count-- == 0) break;
-  }
-  return at;
 }
 
 // The narrow columns keep their width; the wide ones share what is left

@@ -51,10 +51,4 @@ std::variant<std::string, TextError> StoredText(std::string_view utf8) {
   return bytes;
 }
 
-size_t Characters(std::string_view utf8) {
-  size_t count = 0;
-  for (const char b : utf8) count += (static_cast<uint8_t>(b) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 }  // namespace chvox::ctl

@@ -30,8 +30,4 @@ struct TextError {
 };
 std::variant<std::string, TextError> StoredText(std::string_view utf8);
 
-// How many characters the UTF-8 text shows (all code page 437 glyphs are one
-// cell wide).
-size_t Characters(std::string_view utf8);
-
 }  // namespace chvox::ctl

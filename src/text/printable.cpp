@@ -3,38 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+
+#include "text/utf8.h"
 
 namespace chvox {
-
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  size_t extra = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  for (size_t i = 0; i < extra; ++i, ++at) {
-    if (at >= text.size() || (static_cast<uint8_t>(text[at]) & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (static_cast<uint8_t>(text[at]) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return c;
-}
-
-bool IsUtf8(std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    if (!NextCodePoint(text, at)) return false;
-  }
-  return true;
-}
 
 namespace {
 
@@ -55,7 +28,6 @@ std::string Printable(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     const size_t start = at;
     const std::optional<char32_t> c = NextCodePoint(bytes, at);
-    if (!c) at = start + 1;
     const std::string_view character = bytes.substr(start, at - start);
     if (!c || IsControl(*c)) {
       AppendEscaped(out, character);

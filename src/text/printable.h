@@ -2,19 +2,10 @@
 // Bytes from outside (a file name, a link's target, an argument) as text that
 // is safe to print: both programs show every name through this, so that a
 // name never moves the cursor, sets a window title or rings the bell.
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace chvox {
-
-// UTF-8 one code point at a time: the next one from `at` (moved past it), or
-// nothing for a malformed, overlong or surrogate sequence (`at` then past its
-// first byte).
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at);
-
-bool IsUtf8(std::string_view text);
 
 // Every control character (C0, DEL, and C1 in its UTF-8 form) and every byte
 // that is not part of a UTF-8 character as \xNN, byte by byte, as `ls -b`

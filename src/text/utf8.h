@@ -1,7 +1,11 @@
 #pragma once
-// UTF-8 encoding of one code point, for whatever turns cells or texts into a
-// terminal's, a document's or a picture's characters.
+// UTF-8: encoding one code point, for whatever turns cells or texts into a
+// terminal's, a document's or a picture's characters, and the one decoder
+// that everything reading UTF-8 goes through.
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace chvox {
 
@@ -22,5 +26,17 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+// One code point at a time: the next one from `at` (moved past it), or
+// nothing for a malformed, overlong or surrogate sequence (`at` then past its
+// first byte, so that each byte of one is a character of its own).
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at);
+
+bool IsUtf8(std::string_view text);
+
+// How many characters the text holds (all code page 437 glyphs are one cell
+// wide), and the byte offset after the first `count` of them.
+size_t Characters(std::string_view text);
+size_t ByteOffset(std::string_view text, size_t count);
 
 }  // namespace chvox

@@ -848,7 +848,7 @@ TEST(CtlList, FitsTheTerminalAndGivesAPipeWholeLines) {
   EXPECT_EQ(ctl.Run({"list"}, "", 400).out, piped);
   for (const size_t width : {80U, 60U, 40U}) {
     for (const std::string& line : Lines(ctl.Run({"list"}, "", width).out)) {
-      EXPECT_LE(ctl::Characters(line), width) << line;
+      EXPECT_LE(Characters(line), width) << line;
     }
   }
   // At 80 columns the names and kinds stay whole and the rest wraps at spaces;
@@ -857,7 +857,7 @@ TEST(CtlList, FitsTheTerminalAndGivesAPipeWholeLines) {
   for (const std::string& line : Lines(ctl.Run({"list"}, "", 80).out)) words += line + ' ';
   std::istringstream all(piped);
   for (std::string word; all >> word;) {
-    if (ctl::Characters(word) <= 16) {
+    if (Characters(word) <= 16) {
       EXPECT_NE(words.find(word), std::string::npos) << word;
     }
   }
