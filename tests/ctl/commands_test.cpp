@@ -831,6 +831,63 @@ TEST(CtlNames, EveryMessageShowsAHostileNameEscaped) {
   EXPECT_EQ(nlohmann::json::parse(run.out)["file"], (ctl.Directory() / utf8Name).string());
 }
 
+// A link on the way to the file, in a sticky directory anyone may write and
+// neither this user's nor the directory owner's, is refused by every command
+// that writes, however the path reaches it: -C through it, -f through it, and
+// a link of the user's own whose target passes through it; with the file
+// there and without. The file system shows shared/ as such a directory; the
+// same links followed where no one planted them show that the paths lead
+// to private/ (but for a link of the user's to no file: no file is made).
+TEST(CtlLinkRule, EveryWriterRefusesALinkPlantedOnTheWay) {
+  const std::vector<std::string> commands[] = {
+      {"-C", "shared/sub", "set", "fgText=3"},
+      {"-f", "shared/sub/CHVOX.CFG", "reset", "--recovery"},
+      {"-f", "mine.cfg", "load", "-"},
+  };
+  for (const bool planted : {false, true}) {
+    for (const bool present : {false, true}) {
+      for (const std::vector<std::string>& arguments : commands) {
+        SCOPED_TRACE(::testing::PrintToString(arguments) + (planted ? " planted" : "") + (present ? " present" : ""));
+        CtlFixture ctl;
+        const std::filesystem::path directory = ctl.Directory();
+        std::filesystem::create_directories(directory / "private");
+        std::filesystem::create_directories(directory / "shared");
+        std::filesystem::create_symlink("../private", directory / "shared/sub");
+        std::filesystem::create_symlink("shared/sub/CHVOX.CFG", directory / "mine.cfg");
+        const std::filesystem::path file = directory / "private/CHVOX.CFG";
+        const std::string zeros(kRecordSize, '\0');
+        if (present) std::ofstream(file, std::ios::binary) << zeros;
+        const auto content = [&]() -> std::optional<std::string> {
+          std::ifstream in(file, std::ios::binary);
+          if (!in) return std::nullopt;
+          return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        const std::string shared = (directory / "shared").string();
+        FaultyFileSystem files({CallKind::kLock, 0, 0}, {.sharedDirectory = planted ? shared.c_str() : nullptr});
+        const CtlRun run = ctl.Run(
+            files, [](std::chrono::milliseconds) {}, arguments, "fgText = 3\n");
+        if (!planted && !present && arguments[1] == "mine.cfg") {  // a link to no file makes none
+          EXPECT_THAT(run.err, HasSubstr("a symbolic link to a file that does not exist"));
+          EXPECT_EQ(content(), std::nullopt);
+          continue;
+        }
+        if (!planted) {
+          EXPECT_EQ(run.status, Status::kOk) << run.err;
+          EXPECT_NE(content().value_or(zeros), zeros);
+          continue;
+        }
+        EXPECT_TRUE(files.Fired());
+        EXPECT_EQ(run.status, Status::kFileError);
+        EXPECT_THAT(run.err, HasSubstr("(" + shared +
+                                       "/sub): cannot follow the path: a symbolic link in a sticky "
+                                       "directory that anyone may write"));
+        EXPECT_EQ(content(), present ? std::optional(zeros) : std::nullopt);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory / "private"), {}), present ? 1 : 0);
+      }
+    }
+  }
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

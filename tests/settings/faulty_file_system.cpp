@@ -2,9 +2,31 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 
 namespace chvox::test {
+
+FaultyFileSystem::FaultyFileSystem(Fault fault, Traits traits) : fault_(fault), traits_(traits) {
+  if (traits_.sharedDirectory != nullptr && stat(traits_.sharedDirectory, &shared_) != 0)
+    throw std::runtime_error(std::string("no shared directory ") + traits_.sharedDirectory);
+}
+
+bool FaultyFileSystem::IsShared(const struct stat& info) const {
+  return traits_.sharedDirectory != nullptr && info.st_dev == shared_.st_dev && info.st_ino == shared_.st_ino;
+}
+
+void FaultyFileSystem::Disguise(int directory, const std::string& name, struct stat& info, int flags) {
+  if (IsShared(info)) info.st_mode |= S_ISVTX | S_IWOTH;
+  if (!S_ISLNK(info.st_mode) || (flags & AT_SYMLINK_NOFOLLOW) == 0 || name.find('/') != std::string::npos) return;
+  struct stat holder {};
+  if (real_.StatAt(directory, "", holder, AT_EMPTY_PATH) != 0 || !IsShared(holder)) return;
+  // Neither the user's nor the directory owner's.
+  info.st_uid = std::max({real_.UserId(), holder.st_uid}) + 1;
+  fired_ = true;
+}
 
 bool FaultyFileSystem::Fails(CallKind kind) {
   const int count = ++calls_[static_cast<size_t>(kind)];
@@ -84,7 +106,9 @@ int FaultyFileSystem::Close(int fd) {
 
 int FaultyFileSystem::StatAt(int directory, const std::string& name, struct stat& info, int flags) {
   if (Fails(CallKind::kStat)) return -fault_.error;
-  return real_.StatAt(directory, name, info, flags);
+  const int result = real_.StatAt(directory, name, info, flags);
+  if (result == 0) Disguise(directory, name, info, flags);
+  return result;
 }
 
 int FaultyFileSystem::ReadLinkAt(int directory, const std::string& name, std::string& target) {

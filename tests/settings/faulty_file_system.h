@@ -41,11 +41,16 @@ struct Fault {
 // What the file system is like, apart from the fault.
 struct Traits {
   bool unnamedFiles = true;  // false: O_TMPFILE fails with EOPNOTSUPP, uncounted
+  // A directory shown as sticky and writable by anyone (mode 1777), its
+  // symbolic links as another user's: links planted there reach the store's
+  // own rule for them, whatever the system's (fs.protected_symlinks) would
+  // do first. Meeting such a link counts as the planned failure.
+  const char* sharedDirectory = nullptr;
 };
 
 class FaultyFileSystem final : public FileSystem {
  public:
-  explicit FaultyFileSystem(Fault fault, Traits traits = {}) : fault_(fault), traits_(traits) {}
+  explicit FaultyFileSystem(Fault fault, Traits traits = {});
 
   int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override;
@@ -86,6 +91,9 @@ class FaultyFileSystem final : public FileSystem {
   bool Fired() const { return fired_; }
 
  private:
+  // The shared directory's disguise on what fstatat found in `directory`.
+  void Disguise(int directory, const std::string& name, struct stat& info, int flags);
+  bool IsShared(const struct stat& info) const;
   // Counts the call; true when it is the one to fail.
   bool Fails(CallKind kind);
   // Runs the held action when this call is the one it waits for.
@@ -101,6 +109,7 @@ class FaultyFileSystem final : public FileSystem {
   int laterWriteError_ = 0;
   Fault hold_{CallKind::kLock, 0, 0};
   std::function<void()> holdAction_;
+  struct stat shared_ {};  // the shared directory as it was at the start
 };
 
 }  // namespace chvox::test

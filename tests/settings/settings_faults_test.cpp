@@ -38,10 +38,17 @@ enum class Scenario {
   kSave,        // SaveSettings of SampleRecord(2) over a file holding SampleRecord(1)
   kSaveKept,    // the same, the file carrying an extended attribute the save must keep
   kSaveLinked,  // the same, the file having a second name: saved in place
+  // CHVOX.CFG the saver's own link to shared/sub/CHVOX.CFG, where shared/sub
+  // is a link to private/: LoadSettings with no file there, LoadSettings of
+  // one holding SampleRecord(1), and SaveSettings of SampleRecord(2) over it.
+  kFirstRunShared,
+  kExistingShared,
+  kSaveShared,
 };
 // What CHVOX.CFG holds afterwards. kTorn: part new, part old, which only a
 // file system that stops a one-sector write part-way could bring about.
-enum class After { kAbsent, kOld, kFirstRun, kNew, kTorn };
+// kNoRecord: the name still leads to no file.
+enum class After { kAbsent, kOld, kFirstRun, kNew, kTorn, kNoRecord };
 // How a save that completed got there.
 enum class Path { kReplaced, kInPlace };
 
@@ -55,6 +62,7 @@ struct FaultCase {
   bool beep = false;  // and the recovery defaults
   Path path = Path::kReplaced;
   test::Traits traits = {};
+  const char* reason = nullptr;  // on standard error, for a failure with no errno of its own
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -67,9 +75,13 @@ constexpr auto kLinked = Scenario::kSaveLinked;
 constexpr auto kInPlace = Path::kInPlace;
 constexpr auto kReplaced = Path::kReplaced;
 constexpr test::Traits kNoUnnamedFiles{false};
+constexpr test::Traits kSharedLinks{.sharedDirectory = "shared"};
+constexpr const char* kPlanted =
+    "CHVOX.CFG (shared/sub): cannot follow the path: a symbolic link in a sticky directory that anyone may write";
 
 // Calls are counted per kind within one operation. LoadSettings of an existing
-// file: open, (stat), read, close. First run: open (fails: no file), stat,
+// file: open of the directory, readlink of the name, open, (stat), read,
+// close. First run: the same open and readlink, open (fails: no file), stat,
 // create (O_TMPFILE), write, link to the name, close, open again, read, close.
 // SaveSettings: open of the directory, readlink of the name, open of the file
 // for reading and writing and its stat, its lock, the directory's listing (for
@@ -142,7 +154,7 @@ const FaultCase kCases[] = {
      .after = After::kAbsent},
     {.name = "FirstRunReopenTooMany",
      .scenario = kFirstRun,
-     .fault = {CallKind::kOpen, 2, EMFILE},
+     .fault = {CallKind::kOpen, 3, EMFILE},
      .status = 4,
      .step = "LoadSettings.reopen",
      .after = After::kAbsent},
@@ -161,19 +173,19 @@ const FaultCase kCases[] = {
      .after = After::kFirstRun},
     {.name = "ExistingOpenAccess",
      .scenario = kExisting,
-     .fault = {CallKind::kOpen, 1, EACCES},
+     .fault = {CallKind::kOpen, 2, EACCES},
      .status = 5,
      .step = "LoadSettings.open",
      .after = After::kOld},
     {.name = "ExistingOpenIo",
      .scenario = kExisting,
-     .fault = {CallKind::kOpen, 1, EIO},
+     .fault = {CallKind::kOpen, 2, EIO},
      .status = 100,
      .step = "LoadSettings.open",
      .after = After::kOld},
     {.name = "ExistingOpenTooMany",
      .scenario = kExisting,
-     .fault = {CallKind::kOpen, 1, ENFILE},
+     .fault = {CallKind::kOpen, 2, ENFILE},
      .status = 4,
      .step = "LoadSettings.open",
      .after = After::kOld},
@@ -608,6 +620,40 @@ const FaultCase kCases[] = {
      .status = 101,
      .step = "SaveSettings.close",
      .after = After::kNew},
+    // A link on the way in a sticky directory anyone may write, neither the
+    // saver's nor the directory owner's, is refused where it stands, however
+    // the path reaches it; the same links another user did not plant lead
+    // the save through.
+    {.name = "SaveThroughALinkOnTheWay",
+     .scenario = Scenario::kSaveShared,
+     .fault = {CallKind::kSync, 2, EINVAL},
+     .status = 0,
+     .step = "",
+     .after = After::kNew},
+    {.name = "SaveThroughAPlantedLinkOnTheWay",
+     .scenario = Scenario::kSaveShared,
+     .fault = {CallKind::kLock, 0, 0},
+     .status = 5,
+     .step = "SaveSettings.resolve",
+     .after = After::kOld,
+     .traits = kSharedLinks,
+     .reason = kPlanted},
+    {.name = "ExistingThroughAPlantedLinkOnTheWay",
+     .scenario = Scenario::kExistingShared,
+     .fault = {CallKind::kLock, 0, 0},
+     .status = 5,
+     .step = "LoadSettings.resolve",
+     .after = After::kOld,
+     .traits = kSharedLinks,
+     .reason = kPlanted},
+    {.name = "FirstRunThroughAPlantedLinkOnTheWay",
+     .scenario = Scenario::kFirstRunShared,
+     .fault = {CallKind::kLock, 0, 0},
+     .status = 5,
+     .step = "LoadSettings.resolve",
+     .after = After::kNoRecord,
+     .traits = kSharedLinks,
+     .reason = kPlanted},
 };
 
 constexpr const char* kAttribute = "user.chvox";
@@ -701,6 +747,22 @@ std::optional<std::string> OldFileWithSecondName(struct stat& owner) {
   return std::nullopt;
 }
 
+// CHVOX.CFG -> shared/sub/CHVOX.CFG, shared/sub -> ../private.
+std::optional<std::string> SharedLinks(struct stat&) {
+  EXPECT_EQ(mkdir("private", 0700), 0);
+  EXPECT_EQ(mkdir("shared", 0755), 0);
+  EXPECT_EQ(symlink("../private", "shared/sub"), 0);
+  EXPECT_EQ(symlink("shared/sub/CHVOX.CFG", kSettingsFileName), 0);
+  return std::nullopt;
+}
+
+std::optional<std::string> SharedLinksToAFile(struct stat& owner) {
+  SharedLinks(owner);
+  test::WriteFileBytes("private/CHVOX.CFG", AsVector(EncodeRecord(SampleRecord(1))));
+  EXPECT_EQ(stat(kSettingsFileName, &owner), 0);
+  return std::nullopt;
+}
+
 void Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
   LoadSettings(console, files, record);
 }
@@ -709,7 +771,7 @@ void Save(test::FaultyFileSystem& files, Console&, SettingsRecord&) { SaveSettin
 
 // A load beeps only on a failed read, and gives the recovery set then; one
 // that completes without a beep gives the file's record.
-void CheckLoad(const RunResult& run, const RecordBytes& loaded) {
+void CheckLoaded(const RunResult& run, const RecordBytes& loaded) {
   EXPECT_EQ(run.device.BeepCount(), run.c.beep ? 1 : 0);
   if (run.c.beep) {
     EXPECT_EQ(EncodeRecord(run.record), test::RecoveryBytes());
@@ -717,6 +779,10 @@ void CheckLoad(const RunResult& run, const RecordBytes& loaded) {
   if (!run.c.beep && !run.exit) {
     EXPECT_EQ(EncodeRecord(run.record), loaded);
   }
+}
+
+void CheckLoad(const RunResult& run, const RecordBytes& loaded) {
+  CheckLoaded(run, loaded);
   if (run.c.after != After::kAbsent) {
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
   }
@@ -754,6 +820,29 @@ void CheckSaveLinked(const RunResult& run) {
   EXPECT_EQ(Entries("."), (std::vector<std::string>{kSecondName, kSettingsFileName}));
 }
 
+// Both links stay links, and nothing is added on the way.
+void CheckSharedLinks(const RunResult& run) {
+  EXPECT_EQ(Entries("."), (std::vector<std::string>{kSettingsFileName, "private", "shared"}));
+  EXPECT_EQ(Entries("shared"), std::vector<std::string>{"sub"});
+  struct stat link {};
+  EXPECT_EQ(lstat("shared/sub", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(lstat(kSettingsFileName, &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(Entries("private"),
+            run.c.after == After::kNoRecord ? std::vector<std::string>{} : std::vector<std::string>{kSettingsFileName});
+}
+
+void CheckLoadShared(const RunResult& run) {
+  CheckLoaded(run, EncodeRecord(SampleRecord(1)));
+  CheckSharedLinks(run);
+}
+
+void CheckSaveShared(const RunResult& run) {
+  CheckSaved(run, false);
+  CheckSharedLinks(run);
+}
+
 ScenarioSteps StepsOf(Scenario scenario) {
   switch (scenario) {
     case kFirstRun:
@@ -766,6 +855,12 @@ ScenarioSteps StepsOf(Scenario scenario) {
       return {OldFileWithAttribute, Save, CheckSaveKept};
     case kLinked:
       return {OldFileWithSecondName, Save, CheckSaveLinked};
+    case Scenario::kFirstRunShared:
+      return {SharedLinks, Load, CheckLoadShared};
+    case Scenario::kExistingShared:
+      return {SharedLinksToAFile, Load, CheckLoadShared};
+    case Scenario::kSaveShared:
+      return {SharedLinksToAFile, Save, CheckSaveShared};
   }
   return {};
 }
@@ -797,7 +892,7 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     EXPECT_EQ(exit->standardOutput, RuntimeErrorLine(c.status, c.step));
     const std::string& why = exit->standardError;
     EXPECT_EQ(why.find("chvoxcfg: CHVOX.CFG"), 0u) << why;
-    EXPECT_NE(why.find(std::strerror(c.fault.error)), std::string::npos) << why;
+    EXPECT_NE(why.find(c.reason != nullptr ? c.reason : std::strerror(c.fault.error)), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), why.size() - 1) << why;
   }
 
@@ -818,6 +913,9 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
     case After::kTorn:
       EXPECT_NE(after, old);
       EXPECT_NE(after, saved);
+      break;
+    case After::kNoRecord:
+      EXPECT_EQ(after, std::nullopt);
       break;
   }
   steps.check({c, exit, device, record, after, owner, inode});

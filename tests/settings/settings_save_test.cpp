@@ -509,19 +509,25 @@ struct NeverWait final : LockWait {
 };
 
 enum class Owner { kRoot, kNobody };
+// Where the link in shared/ stands on the saved path: the file's own name, a
+// directory on the way, or a directory on the way of the saver's own link's
+// target.
+enum class Shape { kLastName, kOnTheWay, kThroughTarget };
 struct LinkCase {
   const char* name;
   mode_t directoryMode;
   Owner directoryOwner;
   Owner linkOwner;
   bool followed;
+  Shape shape = Shape::kLastName;
 };
 
 uid_t UidOf(Owner owner) { return owner == Owner::kRoot ? 0 : Nobody()->pw_uid; }
 
 // The system's rule for links in sticky directories anyone may write, kept by
 // the save itself (root saves here, whatever fs.protected_symlinks says): a
-// link there is followed only when it is the saver's or the directory owner's.
+// link there is followed only when it is the saver's or the directory owner's,
+// and that for every link on the way, not only the file's own name.
 TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
   if (geteuid() != 0 || Nobody() == nullptr) GTEST_SKIP() << "needs root and a user \"nobody\" to own the links";
   const LinkCase cases[] = {
@@ -530,6 +536,11 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
       {"TheDirectoryOwnersLink", 01777, Owner::kNobody, Owner::kNobody, true},
       {"AWorldWritableDirectoryThatIsNotSticky", 0777, Owner::kRoot, Owner::kNobody, true},
       {"AStickyDirectoryOnlyItsOwnerMayWrite", 01775, Owner::kRoot, Owner::kNobody, true},
+      {"AnotherUsersDirectoryLinkOnTheWay", 01777, Owner::kRoot, Owner::kNobody, false, Shape::kOnTheWay},
+      {"TheSaversOwnDirectoryLinkOnTheWay", 01777, Owner::kRoot, Owner::kRoot, true, Shape::kOnTheWay},
+      {"TheDirectoryOwnersDirectoryLinkOnTheWay", 01777, Owner::kNobody, Owner::kNobody, true, Shape::kOnTheWay},
+      {"AnotherUsersDirectoryLinkOnTheSaversLinksWay", 01777, Owner::kRoot, Owner::kNobody, false,
+       Shape::kThroughTarget},
   };
   for (const LinkCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -537,26 +548,37 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
     WriteFileBytes("private.cfg", kOld);
     ASSERT_EQ(chmod("private.cfg", 0600), 0);
     ASSERT_TRUE(fs::create_directory("shared"));
-    fs::create_symlink("../private.cfg", "shared/CHVOX.CFG");
-    ASSERT_EQ(lchown("shared/CHVOX.CFG", UidOf(c.linkOwner), static_cast<gid_t>(-1)), 0);
+    // shared/CHVOX.CFG -> ../private.cfg, or shared/sub -> .. (this directory).
+    const bool lastName = c.shape == Shape::kLastName;
+    const std::string link = lastName ? "shared/CHVOX.CFG" : "shared/sub";
+    fs::create_symlink(lastName ? "../private.cfg" : "..", link);
+    ASSERT_EQ(lchown(link.c_str(), UidOf(c.linkOwner), static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(chown("shared", UidOf(c.directoryOwner), static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(chmod("shared", c.directoryMode), 0);
+    std::string path = lastName ? link : "shared/sub/private.cfg";
+    if (c.shape == Shape::kThroughTarget) {
+      fs::create_symlink(path, "mine.cfg");
+      path = "mine.cfg";
+    }
     PosixFileSystem files;
     NeverWait wait;
     const std::optional<ProgramExit> save = Attempt([&] {
-      const auto failure = UpdateSettingsFile(files, "shared/CHVOX.CFG", wait,
-                                              [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
+      const auto failure =
+          UpdateSettingsFile(files, path, wait, [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
       if (failure) FatalIoError(*failure);
     });
     EXPECT_EQ(FileBytes("private.cfg"), c.followed ? kNew : kOld);
-    EXPECT_TRUE(fs::is_symlink("shared/CHVOX.CFG"));
-    EXPECT_EQ(Entries("shared"), std::vector<std::string>{kSettingsFileName});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Entries("shared"), std::vector<std::string>{fs::path(link).filename()});
     if (c.followed) {
       EXPECT_FALSE(save.has_value()) << save->standardError;
     } else {
       ASSERT_TRUE(save.has_value());
       EXPECT_EQ(save->status, 5);
       EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.resolve.\n");
+      // The refused link by its name: the path's own, or where the links led.
+      const std::string named = lastName ? "chvoxcfg: " + link + ":" : "chvoxcfg: " + path + " (shared/sub):";
+      EXPECT_EQ(save->standardError.find(named), 0u) << save->standardError;
       EXPECT_NE(save->standardError.find("sticky directory"), std::string::npos) << save->standardError;
     }
   }

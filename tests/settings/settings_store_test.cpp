@@ -268,11 +268,12 @@ namespace {
 // missing (after the failed open, or after the new copy was made): the run
 // reads that file instead of failing, and the other's record stays.
 TEST(FirstRunRace, AFileAnotherWriterMadeMeanwhileIsRead) {
-  for (const test::CallKind when : {test::CallKind::kOpen, test::CallKind::kCreate}) {
+  // The second open is the file's, after the directory's.
+  for (const auto& [when, nth] : {std::pair{test::CallKind::kOpen, 2}, std::pair{test::CallKind::kCreate, 1}}) {
     SCOPED_TRACE(static_cast<int>(when));
     const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
     test::FaultyFileSystem files({test::CallKind::kLock, 0, 0});
-    files.After(when, 1, [] { WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1)))); });
+    files.After(when, nth, [] { WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1)))); });
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;

@@ -19,6 +19,7 @@ namespace {
 constexpr auto kRead = IoDirection::kRead;
 constexpr auto kWrite = IoDirection::kWrite;
 
+constexpr IoStep kLoadResolve{"LoadSettings.resolve", kRead, "cannot follow the path"};
 constexpr IoStep kLoadOpen{"LoadSettings.open", kRead, "cannot open for reading and writing"};
 constexpr IoStep kReadOpen{"ReadSettingsFile.open", kRead, "cannot open for reading"};
 constexpr IoStep kLoadCreate{"LoadSettings.create", kWrite, "cannot create"};
@@ -120,47 +121,125 @@ std::string Beside(const std::string& shown, const std::string& link) {
 // (/tmp), applied whatever the system is set to: such a link is followed only
 // when it belongs to the user following it or to the directory's owner, so a
 // link another user planted there cannot lead the save into a file of this
-// user's.
-bool MayFollow(FileSystem& files, const Target& link) {
-  struct stat directory {};
-  if (const int result = files.StatAt(link.directory.get(), "", directory, AT_EMPTY_PATH); result < 0)
-    Fail(kSaveResolve, -result, link.label);
-  if ((directory.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
-  struct stat info {};
-  if (const int result = files.StatAt(link.directory.get(), link.name, info, AT_SYMLINK_NOFOLLOW); result < 0)
-    Fail(kSaveResolve, -result, link.label);
-  return info.st_uid == files.UserId() || info.st_uid == directory.st_uid;
+// user's. `label` names the link in a failure.
+void RefusePlanted(FileSystem& files, const IoStep& step, int directory, const std::string& name,
+                   const std::string& label) {
+  struct stat holder {};
+  if (const int result = files.StatAt(directory, "", holder, AT_EMPTY_PATH); result < 0) Fail(step, -result, label);
+  if ((holder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return;
+  struct stat link {};
+  if (const int result = files.StatAt(directory, name, link, AT_SYMLINK_NOFOLLOW); result < 0)
+    Fail(step, -result, label);
+  if (link.st_uid != files.UserId() && link.st_uid != holder.st_uid) Fail(step, kAccessDenied, kPlantedLink, label);
+}
+
+// The steps a walk along a path fails as: the editor's load names its own.
+struct WalkSteps {
+  const IoStep& resolve;   // a name on the way that cannot be followed
+  const IoStep& dangling;  // a chain of links that ends in a missing file
+  const IoStep& check;     // a path that names a directory
+};
+constexpr WalkSteps kSaveWalk{kSaveResolve, kSaveResolve, kSaveCheck};
+// At start a link that leads nowhere fails where the new file cannot be made.
+constexpr WalkSteps kLoadWalk{kLoadResolve, kLoadCreate, kLoadOpen};
+
+// Where a walk along a path has got to: a directory, held open, and the
+// path that leads there as the operator would spell it ("" for where the
+// walk began).
+struct Place {
+  Descriptor directory;
+  std::string shown;
+};
+
+std::vector<std::string> NamesOf(std::string_view path) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= path.size();) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    const std::string_view name = path.substr(at, slash - at);
+    if (!name.empty() && name != ".") names.emplace_back(name);
+    at = slash + 1;
+  }
+  return names;
+}
+
+// Walks into the directory `path` names from `at`, one name at a time, so
+// that the link rule holds for every link on the way and not only for the
+// last name: the system would follow the links among a path's directories
+// itself, by its own setting. A link's target is walked the same way, from
+// the directory it lives in; ".." goes up from where the walk is, as the
+// system's own walk does. `links` counts the links followed in the whole
+// walk. 0, or -errno for a name that cannot be followed.
+int WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_view path, int& links,
+             const std::string& label) {
+  std::vector<std::string> pending;  // what is left to walk, the next name last
+  const auto plan = [&](std::string_view more) {
+    std::vector<std::string> names = NamesOf(more);
+    pending.insert(pending.end(), std::make_move_iterator(names.rbegin()), std::make_move_iterator(names.rend()));
+    if (!more.starts_with('/')) return 0;
+    const int root = files.OpenAt(kWorkingDirectory, "/", O_PATH | O_DIRECTORY, 0);
+    if (root < 0) return root;
+    at = {Own(files, root), "/"};
+    return 0;
+  };
+  if (const int result = plan(path)) return result;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    std::string link;
+    const int read = name == ".." ? -EINVAL : files.ReadLinkAt(at.directory.get(), name, link);
+    if (read == -EINVAL) {  // a directory, or what should be one
+      const int next = files.OpenAt(at.directory.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0);
+      if (next < 0) return next;
+      at = {Own(files, next), JoinPath(at.shown, name)};
+      continue;
+    }
+    if (read < 0) return read;
+    if (++links > kMaxLinks) return -ELOOP;
+    RefusePlanted(files, steps.resolve, at.directory.get(), name, label + " (" + JoinPath(at.shown, name) + ")");
+    if (const int result = plan(link)) return result;
+  }
+  return 0;
 }
 
 // Follows symbolic links one at a time (readlinkat from the directory each
 // lives in), so a link stays a link and no path is ever made longer than the
-// one given. A chain ending in a missing file is refused, as at start: the
+// one given; the links among the directories on the way are followed the
+// same way. A chain ending in a missing file is refused, as at start: the
 // file it names is not invented.
-Target FindTarget(FileSystem& files, const std::string& path) {
+Target FindTarget(FileSystem& files, const std::string& path, const WalkSteps& steps = kSaveWalk) {
   PathSplit split = SplitPath(path);
-  const int fd = files.OpenAt(kWorkingDirectory, split.Directory(), O_PATH | O_DIRECTORY, 0);
-  if (fd < 0) Fail(kSaveResolve, -fd, path);
-  Target target{Own(files, fd), std::move(split.name), path};
+  Place at{Own(files, -1), ""};
+  if (!path.starts_with('/')) {  // an absolute path's walk starts at the root
+    const int fd = files.OpenAt(kWorkingDirectory, ".", O_PATH | O_DIRECTORY, 0);
+    if (fd < 0) Fail(steps.resolve, -fd, path);
+    at.directory = Own(files, fd);
+  }
+  int links = 0;
+  if (const int result = WalkInto(files, steps, at, split.leading, links, path); result < 0)
+    Fail(steps.resolve, -result, path);
+  Target target{std::move(at.directory), std::move(split.name), path};
   std::string shown = path;
-  for (int links = 0;; ++links) {
-    if (target.name.empty() || target.name == "." || target.name == "..") Fail(kSaveCheck, EISDIR, target.label);
+  for (bool followed = false;; followed = true) {
+    if (target.name.empty() || target.name == "." || target.name == "..") Fail(steps.check, EISDIR, target.label);
     std::string link;
     const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
     if (result == -EINVAL) return target;  // not a link
-    if (result == -ENOENT && links == 0) return target;
-    if (result == -ENOENT) Fail(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
-    if (result < 0) Fail(kSaveResolve, -result, target.label);
-    if (links == kMaxLinks) Fail(kSaveResolve, ELOOP, target.label);
-    if (!MayFollow(files, target)) Fail(kSaveResolve, kAccessDenied, kPlantedLink, target.label);
+    if (result == -ENOENT && !followed) return target;
+    if (result == -ENOENT) Fail(steps.dangling, kAccessDenied, kDanglingLink, target.label);
+    if (result < 0) Fail(steps.resolve, -result, target.label);
+    if (++links > kMaxLinks) Fail(steps.resolve, ELOOP, target.label);
+    RefusePlanted(files, steps.resolve, target.directory.get(), target.name, target.label);
+    at = {std::move(target.directory), SplitPath(shown).leading};  // where the link lives
     shown = Beside(shown, link);
     target.label = path;
     target.label.append(" (").append(shown).append(")");
     PathSplit linkSplit = SplitPath(link);
-    // An absolute target makes openat ignore the directory it is given.
-    const int next = files.OpenAt(target.directory.get(), linkSplit.Directory(), O_PATH | O_DIRECTORY, 0);
-    if (next == -ENOENT) Fail(kSaveResolve, kAccessDenied, kDanglingLink, target.label);
-    if (next < 0) Fail(kSaveResolve, -next, target.label);
-    target.directory = Own(files, next);
+    if (const int walked = WalkInto(files, steps, at, linkSplit.leading, links, path); walked == -ENOENT) {
+      Fail(steps.dangling, kAccessDenied, kDanglingLink, target.label);
+    } else if (walked < 0) {
+      Fail(steps.resolve, -walked, target.label);
+    }
+    target.directory = std::move(at.directory);
     target.name = std::move(linkSplit.name);
   }
 }
@@ -448,26 +527,27 @@ bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes
 // new file open for reading and writing, or -EEXIST when the name was taken
 // meanwhile. A file this run named is removed again when the run cannot
 // finish making it, so a failed start leaves the directory as it was.
-int CreateWithFirstRunDefaults(FileSystem& files, const std::string& name) {
-  const Target here{Own(files, kWorkingDirectory), name, name};
+int CreateWithFirstRunDefaults(FileSystem& files, const Target& here) {
   Temporary copy(files, here);
-  if (const int result = copy.Make(0666); result < 0) Fail(kLoadCreate, -result, name);
+  if (const int result = copy.Make(0666); result < 0) Fail(kLoadCreate, -result, here.label);
   SettingsRecord record;
   ApplyFirstRunDefaults(record);
-  if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0) Fail(kLoadWrite, -result, name);
+  if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0)
+    Fail(kLoadWrite, -result, here.label);
   if (const int result = copy.Publish(); result == -EEXIST) {
     return result;
   } else if (result < 0) {
-    Fail(kLoadCreate, -result, name);
+    Fail(kLoadCreate, -result, here.label);
   }
+  const int directory = here.directory.get();
   if (const int result = copy.Close(); result < 0) {
-    files.UnlinkAt(kWorkingDirectory, name);
-    Fail(kLoadCloseNew, -result, name);
+    files.UnlinkAt(directory, here.name);
+    Fail(kLoadCloseNew, -result, here.label);
   }
-  const int fd = files.OpenAt(kWorkingDirectory, name, O_RDWR, 0);
+  const int fd = files.OpenAt(directory, here.name, O_RDWR | O_NOFOLLOW, 0);
   if (fd < 0) {
-    files.UnlinkAt(kWorkingDirectory, name);
-    Fail(kLoadReopen, -fd, name);
+    files.UnlinkAt(directory, here.name);
+    Fail(kLoadReopen, -fd, here.label);
   }
   return fd;
 }
@@ -521,21 +601,24 @@ SettingsFile ReadUnderLock(FileSystem& files, const Target& target, const Existi
 // The file open for reading and writing, made first with the first-run
 // defaults where `create` allows (`created` then set); -ENOENT when it is
 // missing and may not be made. A read that may not make the file only reads:
-// it opens for reading, and says so when that fails.
-int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bool& created) {
+// it opens for reading, and says so when that fails. A file that may be made
+// is found first (FindTarget), so `at` names no link then.
+int OpenSettingsFile(FileSystem& files, const Target& at, bool create, bool& created) {
   const IoStep& open = create ? kLoadOpen : kReadOpen;
+  const int directory = at.directory.get();
+  const std::string& path = at.label;
   for (;;) {
-    const int fd = files.OpenAt(kWorkingDirectory, path, create ? O_RDWR : O_RDONLY, 0);
+    const int fd = files.OpenAt(directory, at.name, create ? O_RDWR | O_NOFOLLOW : O_RDONLY, 0);
     if (fd >= 0) return fd;
     struct stat info {};
-    const int found = files.StatAt(kWorkingDirectory, path, info, 0);
+    const int found = files.StatAt(directory, at.name, info, create ? AT_SYMLINK_NOFOLLOW : 0);
     if (found == 0 && IsOtherThanFileOrDirectory(info)) Fail(open, kAccessDenied, kNotRegular, path);
     if (!create && fd == -ENOENT) return fd;
     // It exists (a directory, a read-only file): the open's reason is the one
     // to fix. Missing to open but there now: made at that instant, so opened again.
     if (!create || (found == 0 && fd != -ENOENT)) Fail(open, -fd, path);
     if (found == 0) continue;
-    if (const int made = CreateWithFirstRunDefaults(files, path); made >= 0) {
+    if (const int made = CreateWithFirstRunDefaults(files, at); made >= 0) {
       created = true;
       return made;
     }
@@ -543,21 +626,23 @@ int OpenSettingsFile(FileSystem& files, const std::string& path, bool create, bo
     // be opened (the open's reason stands), by another writer's new file,
     // which is read instead, or by a link that leads nowhere, left alone.
     if (fd != -ENOENT) Fail(kLoadOpen, -fd, path);
-    if (files.StatAt(kWorkingDirectory, path, info, 0) == -ENOENT)
-      Fail(kLoadCreate, kAccessDenied, kDanglingLink, path);
+    if (files.StatAt(directory, at.name, info, 0) == -ENOENT) Fail(kLoadCreate, kAccessDenied, kDanglingLink, path);
   }
 }
 
 SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
   SettingsFile file;
-  const int fd = OpenSettingsFile(files, path, create, file.created);
+  // The editor's start may make the file, so it walks the path as a save
+  // does; a read only opens the name.
+  const Target at = create ? FindTarget(files, path, kLoadWalk) : Target{Own(files, kWorkingDirectory), path, path};
+  const int fd = OpenSettingsFile(files, at, create, file.created);
   if (fd == -ENOENT) return file;
   struct stat info {};
   if (file.created) {
     info.st_size = kRecordSize;
   } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
     files.Close(fd);
-    Fail(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, path);
+    Fail(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, at.label);
   }
   file.exists = true;
   file.size = static_cast<uint64_t>(info.st_size);
@@ -567,7 +652,7 @@ SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
     file.bytes = {};
     file.readError = static_cast<int>(-got);
   }
-  if (const int result = files.Close(fd); result < 0) Fail(kLoadClose, -result, path);
+  if (const int result = files.Close(fd); result < 0) Fail(kLoadClose, -result, at.label);
   return file;
 }
 
