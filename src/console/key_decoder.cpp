@@ -20,11 +20,16 @@ using keys::FunctionKey;
 bool IsParameter(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool IsIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool IsFinal(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+// The last byte of an escape sequence that is no control sequence (ESC (B, ESC c).
+bool IsEscapeFinal(uint8_t b) { return b >= 0x30 && b <= 0x7E; }
+// ESC and one of these begins a control string (OSC, DCS, SOS, PM, APC),
+// which runs to ST.
+bool IsControlStringStart(uint8_t b) { return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_'; }
 uint8_t At(std::string_view bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
 
-// What ends a paste; any other byte, ESC included, is pasted text.
-constexpr std::string_view kPasteEnd = "\x1b[201~";
+// The paste marks, CSI 200 ~ and CSI 201 ~.
 constexpr std::string_view kPasteStartParameters = "200";
+constexpr std::string_view kPasteEndParameters = "201";
 
 // A key by the number or the final letter of its sequence.
 struct KeyOf {
@@ -133,6 +138,7 @@ void KeyDecoder::Clear() {
   inputRead_ = 0;
   replay_.clear();
   Done();
+  inPaste_ = false;
   timedOut_ = false;
   keys_.clear();
 }
@@ -156,8 +162,7 @@ void KeyDecoder::Done(std::optional<Key> key) {
   state_ = State::kGround;
   pendingLength_ = 0;
   utf8Char_ = {};
-  pasteMarkMatched_ = 0;
-  if (key) Push(*key);
+  if (key && !inPaste_) Push(*key);
 }
 
 // Each step looks at one byte and gives at most one key, so while the program
@@ -178,7 +183,7 @@ void KeyDecoder::Decode(bool dropOverflow) {
     }
     const bool everythingRead = replay_.empty() && inputRead_ == input_.size();
     if (!everythingRead || (!dropOverflow && keys_.size() >= kCapacity)) return;
-    if (!timedOut_ || state_ == State::kGround) break;
+    if (!timedOut_ || (state_ == State::kGround && !inPaste_)) break;
     EndTimedOut();
   }
   timedOut_ = false;
@@ -186,7 +191,8 @@ void KeyDecoder::Decode(bool dropOverflow) {
 
 // Each family of sequences has a parser of its own: the byte after ESC
 // (Alt with a key, or which family follows), CSI, SS3, the control strings
-// of a terminal's reports, and bracketed paste.
+// of a terminal's reports. Bracketed paste uses the same parsers, and only
+// the text between the sequences is pasted.
 void KeyDecoder::Examine(uint8_t b) {
   ++examined_;
   switch (state_) {
@@ -194,7 +200,7 @@ void KeyDecoder::Examine(uint8_t b) {
       Ground(b);
       break;
     case State::kUtf8:
-      if (!Utf8Continue(b, 0)) Again(b);
+      if (!Utf8Continue(b)) Again(b);
       break;
     case State::kEscape:
       if (matchKeyStrings_) {
@@ -202,6 +208,9 @@ void KeyDecoder::Examine(uint8_t b) {
       } else {
         AfterEscape(b);
       }
+      break;
+    case State::kNfEscape:
+      EscapeInPaste(b);
       break;
     case State::kCsiStart:
     case State::kLinuxFunction:
@@ -218,9 +227,6 @@ void KeyDecoder::Examine(uint8_t b) {
     case State::kStringEscape:
       ControlString(b);
       break;
-    case State::kPaste:
-      InPaste(b);
-      break;
   }
 }
 
@@ -229,11 +235,14 @@ void KeyDecoder::Ground(uint8_t b) {
     state_ = State::kEscape;
     pending_[0] = b;
     pendingLength_ = 1;
-    matchKeyStrings_ = !terminalKeys_.empty();
+    // Pasted, a sequence is never a key.
+    matchKeyStrings_ = !inPaste_ && !terminalKeys_.empty();
+  } else if (inPaste_) {
+    Pasted(b);
   } else if (b < 0x80) {
     Push(keys::OfByte(b));
   } else {
-    Text(b, 0);
+    Text(b);
   }
 }
 
@@ -260,13 +269,15 @@ void KeyDecoder::MatchKeyString(uint8_t b) {
 
 // The byte after ESC: the start of a sequence, or Alt with a key.
 void KeyDecoder::AfterEscape(uint8_t b) {
+  if (b == '[' || b == 'O') {
+    state_ = b == '[' ? State::kCsiStart : State::kSs3Start;
+    return;
+  }
+  if (inPaste_) {
+    EscapeInPaste(b);
+    return;
+  }
   switch (b) {
-    case '[':
-      state_ = State::kCsiStart;
-      return;
-    case 'O':
-      state_ = State::kSs3Start;
-      return;
     case ']':
     case 'P':
       second_ = b;
@@ -291,6 +302,23 @@ void KeyDecoder::AfterEscape(uint8_t b) {
   Again(b);
 }
 
+// Pasted text may hold any escape sequence (a copy of a terminal's output:
+// ESC ( B, ESC ] 0 ; title BEL): each is dropped whole, a control string to
+// its end, intermediate bytes to their final byte. A byte that can continue
+// none ends a lone ESC, which is dropped, and is read afresh.
+void KeyDecoder::EscapeInPaste(uint8_t b) {
+  if (state_ == State::kEscape && IsControlStringStart(b)) {
+    state_ = State::kString;
+    return;
+  }
+  if (IsIntermediate(b)) {
+    state_ = State::kNfEscape;
+    return;
+  }
+  Done();
+  if (!IsEscapeFinal(b)) Again(b);
+}
+
 KeyDecoder::ByteKind KeyDecoder::Collect(uint8_t b) {
   Sequence& s = sequence_;
   if (IsParameter(b) && !s.intermediates) {
@@ -298,8 +326,10 @@ KeyDecoder::ByteKind KeyDecoder::Collect(uint8_t b) {
     ++s.parameterCount;
     return ByteKind::kKept;
   }
-  // SS3 takes no intermediate bytes.
-  if (IsIntermediate(b) && state_ == State::kCsiParameters) {
+  // SS3 takes no intermediate bytes. A parameter byte after them is
+  // malformed (ESC [ - 9 7 u), yet the sequence runs on to its final byte and
+  // is dropped whole: none of it is typed.
+  if ((IsIntermediate(b) || IsParameter(b)) && state_ == State::kCsiParameters) {
     s.intermediates = true;
     return ByteKind::kKept;
   }
@@ -311,11 +341,12 @@ KeyDecoder::ByteKind KeyDecoder::Collect(uint8_t b) {
 }
 
 // ESC [, then parameters and intermediates to a final byte; the Linux
-// console's ESC [ [ letter; a mouse report's raw bytes; the paste mark.
+// console's ESC [ [ letter (pasted, ESC [ [ is a sequence of its own); a
+// mouse report's raw bytes; the paste mark.
 void KeyDecoder::Csi(uint8_t b) {
   switch (state_) {
     case State::kCsiStart:
-      if (b == '[') {
+      if (b == '[' && !inPaste_) {
         state_ = State::kLinuxFunction;
         return;
       }
@@ -334,21 +365,26 @@ void KeyDecoder::Csi(uint8_t b) {
   if (Collect(b) == ByteKind::kFinal) CsiFinal(static_cast<char>(b));
 }
 
-// The final byte: a key, the start of a mouse report or of a paste, or
-// nothing the program reads.
+// The final byte: an answer, a paste mark, a key, the start of a mouse
+// report, or nothing the program reads. Pasted, only the answers and the end
+// mark are read; any other sequence is dropped.
 void KeyDecoder::CsiFinal(char final) {
   const Sequence& s = sequence_;
+  const bool unknown = s.parameterCount > s.parameters.size() || s.intermediates;
   if (s.parameterCount > 0 && s.parameters[0] == '?' && !s.intermediates) {
     Answer(final);
-  } else if (final == 'M' && s.parameterCount == 0 && !s.intermediates) {
+  } else if (!unknown && final == '~' && s.Parameters() == kPasteEndParameters) {
+    Done();
+    inPaste_ = false;
+  } else if (unknown || inPaste_) {
+    Done();
+  } else if (final == 'M' && s.parameterCount == 0) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
     state_ = State::kMouse;
     mouseBytes_ = 0;
-  } else if (s.parameterCount > s.parameters.size() || s.intermediates) {
-    Done();
   } else if (final == '~' && s.Parameters() == kPasteStartParameters) {
     Done();
-    state_ = State::kPaste;
+    inPaste_ = true;
     paste_ = static_cast<uint8_t>(paste_ % 255 + 1);
   } else {
     Done(CsiKey(s.Parameters(), final));
@@ -405,33 +441,19 @@ void KeyDecoder::ControlString(uint8_t b) {
 
 // Pasted text is streamed as keys as it comes, marked with the number of its
 // paste; its control bytes are dropped.
-void KeyDecoder::InPaste(uint8_t b) {
-  if (pasteMarkMatched_ > 0) {
-    if (b == At(kPasteEnd, pasteMarkMatched_)) {
-      if (++pasteMarkMatched_ == kPasteEnd.size()) Done();
-      return;
-    }
-    // Not the end after all: its ESC is dropped and the rest is text.
-    Again(b);
-    replay_.insert(0, kPasteEnd.substr(1, pasteMarkMatched_ - 1));
-    pasteMarkMatched_ = 0;
-    return;
-  }
-  if (utf8Char_.length != 0 && Utf8Continue(b, paste_)) return;
-  if (b == kEsc) {
-    pasteMarkMatched_ = 1;
-  } else if (b >= 0x20 && b < 0x7F) {
-    Push(Key{b, 0, paste_});
+void KeyDecoder::Pasted(uint8_t b) {
+  if (b >= 0x20 && b < 0x7F) {
+    Push(TextKey(b));
   } else if (b >= 0x80) {
-    Text(b, paste_);
+    Text(b);
   }
 }
 
-void KeyDecoder::Text(uint8_t b, uint8_t paste) {
+void KeyDecoder::Text(uint8_t b) {
   if (!utf8_) {
     // Outside UTF-8 the terminal's bytes are taken as Latin-1.
     const std::optional<uint8_t> code = cp437::FromUnicode(b);
-    if (code && *code >= 0x80) Push(Key{*code, 0, paste});
+    if (code && *code >= 0x80) Push(TextKey(*code));
     return;
   }
   Utf8Char c;
@@ -453,10 +475,10 @@ void KeyDecoder::Text(uint8_t b, uint8_t paste) {
   }
   c.have = 1;
   utf8Char_ = c;
-  if (paste == 0) state_ = State::kUtf8;
+  state_ = State::kUtf8;
 }
 
-bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
+bool KeyDecoder::Utf8Continue(uint8_t b) {
   Utf8Char& c = utf8Char_;
   const bool second = c.have == 1;
   const bool fits = b >= (second ? c.low : 0x80) && b <= (second ? c.high : 0xBF);
@@ -466,16 +488,22 @@ bool KeyDecoder::Utf8Continue(uint8_t b, uint8_t paste) {
   }
   const char32_t codePoint = c.codePoint;
   c = Utf8Char{};
-  if (paste == 0) state_ = State::kGround;
+  state_ = State::kGround;
   // A broken character is dropped and the byte that broke it read afresh.
   if (!fits) return false;
   // Only characters beyond ASCII: a typed arrow symbol must not read as Escape.
   const std::optional<uint8_t> code = cp437::FromUnicode(codePoint);
-  if (code && *code >= 0x80) Push(Key{*code, 0, paste});
+  if (code && *code >= 0x80) Push(TextKey(*code));
   return true;
 }
 
 void KeyDecoder::EndTimedOut() {
+  // The paste ends, and what was half read of it is dropped.
+  if (inPaste_) {
+    inPaste_ = false;
+    Done();
+    return;
+  }
   switch (state_) {
     case State::kEscape:
       if (matchKeyStrings_ && pendingLength_ > 1) {

@@ -50,14 +50,14 @@ class KeyDecoder {
   void DropOverflow() { Decode(true); }
   // Part of a sequence is held, or a paste has not ended: wait briefly for the
   // rest, then TimedOut().
-  bool Incomplete() const { return state_ != State::kGround && keys_.size() < kCapacity; }
+  bool Incomplete() const { return (state_ != State::kGround || inPaste_) && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
   std::optional<Key> Take();
 
   // What the terminal answered to the program's queries since the last look.
-  // Answers are read out of the key stream wherever they come, and are never
-  // keys.
+  // Answers are read out of the key stream wherever they come, inside a paste
+  // too, and are never keys.
   struct Answers {
     bool keyboardFlags = false;     // CSI ? flags u: it speaks the keyboard protocol
     bool deviceAttributes = false;  // CSI ? ... c: the answer every terminal gives
@@ -77,6 +77,7 @@ class KeyDecoder {
     kGround,
     kUtf8,           // inside a multi-byte character
     kEscape,         // ESC
+    kNfEscape,       // in a paste: ESC, intermediate bytes (ESC ( B)
     kCsiStart,       // ESC [
     kLinuxFunction,  // ESC [ [
     kCsiParameters,  // ESC [, then parameter and intermediate bytes
@@ -86,7 +87,6 @@ class KeyDecoder {
     kStringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
     kString,         // the report's body, up to BEL or ESC backslash
     kStringEscape,   // ESC inside the report
-    kPaste,          // text between the paste marks
   };
   // A UTF-8 character being put together.
   struct Utf8Char {
@@ -99,6 +99,8 @@ class KeyDecoder {
   // needs them: 16 parameter bytes (the keyboard protocol's "57399;129" and
   // the like); a longer sequence is counted, never kept, and is no key.
   struct Sequence {
+    // Intermediate bytes, and any parameter byte after them (malformed): no
+    // key and no answer.
     bool intermediates = false;
     size_t parameterCount = 0;
     std::array<char, 16> parameters{};
@@ -110,6 +112,7 @@ class KeyDecoder {
   void Ground(uint8_t b);
   void MatchKeyString(uint8_t b);
   void AfterEscape(uint8_t b);
+  void EscapeInPaste(uint8_t b);
   // A byte of a sequence's parameters: kept (or counted), the final byte, or
   // one that broke the sequence off and is read again.
   enum class ByteKind : uint8_t { kKept, kFinal, kBrokenOff };
@@ -120,15 +123,18 @@ class KeyDecoder {
   void Answer(char final);
   void Ss3(uint8_t b);
   void ControlString(uint8_t b);
-  void InPaste(uint8_t b);
-  // A byte from 128 up of typed text (`paste` 0) or pasted text: a character
-  // of its own, or the lead of a UTF-8 one.
-  void Text(uint8_t b, uint8_t paste);
+  void Pasted(uint8_t b);
+  // A byte from 128 up of typed or pasted text: a character of its own, or
+  // the lead of a UTF-8 one.
+  void Text(uint8_t b);
   // The next byte of a UTF-8 character; false when it broke the character
   // off and must be read afresh.
-  bool Utf8Continue(uint8_t b, uint8_t paste);
+  bool Utf8Continue(uint8_t b);
+  // A character of typed text (paste 0) or of the paste under way.
+  Key TextKey(uint8_t code) const { return Key{code, 0, inPaste_ ? paste_ : uint8_t{0}}; }
   void EndTimedOut();
-  // The sequence is over: back to reading keys.
+  // The sequence is over: back to reading keys, or the paste's text. Inside a
+  // paste a sequence is never a key.
   void Done(std::optional<Key> key = std::nullopt);
   // The byte is read again, as the start of what follows.
   void Again(uint8_t b) { replay_.insert(replay_.begin(), static_cast<char>(b)); }
@@ -151,7 +157,9 @@ class KeyDecoder {
   Utf8Char utf8Char_;
   Sequence sequence_;
   size_t mouseBytes_ = 0;
-  size_t pasteMarkMatched_ = 0;
+  // Between the paste marks: every sequence is read as out of it, but gives
+  // no key; bytes outside sequences are pasted text.
+  bool inPaste_ = false;
   uint8_t paste_ = 0;  // the number of the paste under way or last ended
   // The wait ran out while the type-ahead was full: what is still held is
   // decoded as timed out when there is room.

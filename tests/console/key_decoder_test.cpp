@@ -265,7 +265,8 @@ TEST(KeyDecoder, KeyboardProtocolFormsAPcHasNoKeyForAreDroppedWhole) {
 }
 
 // The answers to the program's queries, in any order among themselves and
-// the keys, split anywhere across reads: recognised, never keys.
+// the keys, inside a paste too, split anywhere across reads: recognised,
+// never keys or text.
 TEST(KeyDecoder, QueryAnswersAreReadOutOfTheKeyStream) {
   const std::string flags = "\x1b[?1u";
   const std::string attributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28;29c";  // longer than a key
@@ -273,12 +274,20 @@ TEST(KeyDecoder, QueryAnswersAreReadOutOfTheKeyStream) {
     const char* name;
     std::string bytes;
     bool keyboardFlags;
+    std::vector<Key> keys;
   };
+  const std::vector<Key> keys{Code('a'), Code('b'), keys::kUp};
+  const std::vector<Key> aroundAPaste = Join({{Code('a'), Code('b')}, Pasted("xyz"), {Code('c'), Code('d')}});
   const std::vector<Order> orders{
-      {"flags, then the fence", "a" + flags + "b" + attributes + "\x1b[A", true},
-      {"the fence, then flags", "a" + attributes + "b" + flags + "\x1b[A", true},
-      {"keys between the answers", flags + "a\x1b[27u" + attributes + "b\x1b[A", true},
-      {"only the fence", "a" + attributes + "b\x1b[A", false},
+      {"flags, then the fence", "a" + flags + "b" + attributes + "\x1b[A", true, keys},
+      {"the fence, then flags", "a" + attributes + "b" + flags + "\x1b[A", true, keys},
+      {"keys between the answers",
+       flags + "a\x1b[27u" + attributes + "b\x1b[A",
+       true,
+       {Code('a'), keys::kEscape, Code('b'), keys::kUp}},
+      {"only the fence", "a" + attributes + "b\x1b[A", false, keys},
+      {"the flags inside a paste", "ab\x1b[200~xy\x1b[?0uz\x1b[201~cd" + attributes, true, aroundAPaste},
+      {"xterm's fence inside a paste", "ab\x1b[200~xy\x1b[?62;22cz\x1b[201~cd", false, aroundAPaste},
   };
   for (const Order& order : orders) {
     for (size_t split = 0; split <= order.bytes.size(); ++split) {
@@ -291,18 +300,13 @@ TEST(KeyDecoder, QueryAnswersAreReadOutOfTheKeyStream) {
       answers.deviceAttributes = answers.deviceAttributes || rest.deviceAttributes;
       EXPECT_EQ(answers.keyboardFlags, order.keyboardFlags) << order.name << ", split at " << split;
       EXPECT_TRUE(answers.deviceAttributes) << order.name << ", split at " << split;
-      std::vector<Key> expected{Code('a'), Code('b'), keys::kUp};
-      if (order.bytes.find("\x1b[27u") != std::string::npos) expected.insert(expected.begin() + 1, keys::kEscape);
-      EXPECT_EQ(Show(TakeAll(decoder)), Show(expected)) << order.name << ", split at " << split;
+      EXPECT_EQ(Show(TakeAll(decoder)), Show(order.keys)) << order.name << ", split at " << split;
       EXPECT_FALSE(decoder.Incomplete()) << order.name << ", split at " << split;
     }
   }
 
-  // Pasted, an answer is text; the short fence of kitty, the Linux console's.
+  // The short fence of kitty, the Linux console's.
   KeyDecoder decoder;
-  decoder.Feed("\x1b[200~" + flags + "\x1b[201~");
-  EXPECT_FALSE(decoder.TakeAnswers().keyboardFlags);
-  EXPECT_EQ(Show(TakeAll(decoder)), Show(Pasted("[?1u")));
   for (const std::string fence : {"\x1b[?62;c", "\x1b[?6c"}) {
     decoder.Feed(fence);
     EXPECT_TRUE(decoder.TakeAnswers().deviceAttributes) << fence.substr(1);
@@ -324,6 +328,7 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"CSI with intermediates", {"\x1b[2 qx"}, {Code('x')}},
       {"unknown SS3", {"\x1bOxy"}, {Code('y')}},
       {"cursor report", {"\x1b[12;40Rx"}, {Code('x')}},
+      {"parameter bytes after an intermediate (malformed)", {"\x1b[-97u\x1b[1 5~\x1b[? 1ux"}, {Code('x')}},
   });
 }
 
@@ -382,11 +387,22 @@ TEST(KeyDecoder, BracketedPaste) {
   controls += '\x7f';
   Check({
       {"line breaks and tabs dropped", {"\x1b[200~C:\\NEWS\r\n\tOUT\n\x1b[201~"}, Pasted("C:\\NEWSOUT")},
-      {"ESC inside is dropped, what follows it is text",
-       {"\x1b[200~a\x1b[31mb\x1b\x1b"
-        "c\x1b[201~"},
-       Pasted("a[31mbc")},
-      {"an end mark broken off is text", {"\x1b[200~\x1b[20x\x1b[201\x1b[201~"}, Pasted("[20x[201")},
+      {"control sequences inside are dropped whole, keys' too",
+       {"\x1b[200~a\x1b[31mb\x1b[1;5Ac\x1bOPd\x1b[1$2ue\x1b[201~"},
+       Pasted("abcde")},
+      {"other escape sequences inside are dropped whole",
+       {"\x1b[200~a\x1b(Bb\x1b"
+        "cc\x1b #8d\x1b[[Ae\x1b[201~"},
+       Pasted("abcdAe")},
+      {"control strings inside are dropped whole",
+       {"\x1b[200~a\x1b]0;title\ab\x1bP1$r0m\x1b\\c\x1b_Gi=1;AAAA\x1b\\d\x1b]0;cut\x1b[201~e"},
+       Join({Pasted("abcd"), {Code('e')}})},
+      {"a lone ESC inside is dropped, the byte after it read afresh",
+       {"\x1b[200~a\x1b\x1b[31mb\x1b\rc\x1b\xc3\xa9\x1b[201~"},
+       Pasted("abc\x82")},
+      {"an end mark cut short or ended otherwise is dropped, the paste goes on",
+       {"\x1b[200~a\x1b[20~b\x1b[201cc\x1b[201\x1b[200~d\x1b[201~"},
+       Pasted("abcd")},
       {"every control byte dropped, Ctrl-Z, Ctrl-L and Ctrl-\\ too", {"\x1b[200~" + controls + "\x1b[201~"}, {}},
       {"split across reads, both marks too",
        {"\x1b[2", "00~ab", "c\x1b", "[20", "1~d"},
@@ -402,10 +418,11 @@ TEST(KeyDecoder, BracketedPaste) {
       {"an end mark alone is nothing", {"\x1b[201~x"}, {Code('x')}},
   });
 
-  // Behind the terminal's own key strings that begin alike (Insert, F9).
+  // Behind the terminal's own key strings that begin alike (Insert, F9);
+  // pasted, a key string is no key.
   KeyDecoder withKeys({KeyString{"\x1b[2~", Ext(82)}, KeyString{"\x1b[20~", Ext(67)}});
   withKeys.Feed("\x1b[20~\x1b[200~\x1b[2~\x1b[201~\x1b[2~");
-  EXPECT_EQ(Show(TakeAll(withKeys)), Show(Join({{Ext(67)}, Pasted("[2~"), {Ext(82)}})));
+  EXPECT_EQ(Show(TakeAll(withKeys)), Show({Ext(67), Ext(82)}));
 }
 
 TEST(KeyDecoder, APasteWithoutItsEndEndsWhenTheWaitRunsOut) {

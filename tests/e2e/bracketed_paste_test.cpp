@@ -25,8 +25,9 @@ TEST(BracketedPaste, APathWithLineBreaksIsTypedIntoItsFieldAsOneLine) {
   DownToThePathField(session);
   for (int i = 0; i < 13; ++i) session.PressKey(VTERM_KEY_BACKSPACE);  // C:\SBBS\TEXT\ .
   ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.Row(13).starts_with("\u2593\u2593"); }));
-  // A tab, an Escape and a line feed inside, a line break at the end.
-  session.SendBytes(Bracketed("/srv/\tbbs\x1b/news\n/\r\n"));
+  // A tab, a lone Escape and line feeds inside, a line break at the end (an
+  // Escape before a character would begin an escape sequence, dropped whole).
+  session.SendBytes(Bracketed("/srv/\tbbs\x1b\n/news\n/\r\n"));
   // The edit goes on in the same field: the line breaks were no Enter.
   session.Type(U"out");
   ASSERT_TRUE(session.WaitForText(1, 13, "/srv/bbs/news/out\u2593")) << session.screen().All();
@@ -65,6 +66,48 @@ TEST(BracketedPaste, TooLongForItsFieldBeepsOnceAndTheKeyAfterItActs) {
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile),
                         Record().Text(field::kSeparator, field::kMessageCapacity, "/***/" + kept).bytes()));
 }
+
+// What a terminal sends among the keys that is no text: its answers to the
+// program's queries, inside a paste as well, the sequences pasted text may
+// hold, and a malformed sequence. Each is dropped whole; the text around it
+// stays, in the paste and out of it.
+struct SequenceCase {
+  const char* name;
+  std::string bytes;
+  std::string typed;
+};
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+class SequencesInTheSeparator : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(SequencesInTheSeparator, AreNeverTyped) {
+  const SequenceCase& param = GetParam();
+  ScratchDirectory dir;
+  Session session(Options(dir));
+  ASSERT_TRUE(WaitForMenu(session));
+  ASSERT_TRUE(OpenScreen(session, kScreens[1])) << session.screen().All();
+  ASSERT_TRUE(session.WaitForText(1, 4, "/***/"));
+  session.SendBytes(param.bytes);
+  // The last two characters typed, then the field's fill.
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.Row(4).find("cd\u2593") != std::string::npos; }))
+      << session.screen().All();
+  EXPECT_TRUE(session.screen().Row(4).starts_with("/***/" + param.typed + "\u2593")) << session.screen().Row(4);
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile),
+                        Record().Text(field::kSeparator, field::kMessageCapacity, "/***/" + param.typed).bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, SequencesInTheSeparator,
+    ::testing::Values(SequenceCase{"KeyboardAnswerInAPaste", "ab" + Bracketed("xy\x1b[?0uz") + "cd", "abxyzcd"},
+                      SequenceCase{"DeviceAttributesInAPaste", "ab" + Bracketed("xy\x1b[?62;22cz") + "cd", "abxyzcd"},
+                      SequenceCase{"TerminalOutputInAPaste",
+                                   "ab" + Bracketed("x\x1b[1;31my\x1b(B\x1b]0;title\az") + "cd", "abxyzcd"},
+                      SequenceCase{"MalformedSequence", "ab\x1b[-97ucd", "abcd"}),
+    ByName{});
 
 // Pasted digits, Escapes and line breaks on the menu open nothing and leave
 // nothing; on a colour screen they change no colour.

@@ -69,7 +69,7 @@ std::vector<Key> Drain(KeyDecoder& decoder) {
 
 // Looked at once as it arrives; again when a terminal key string it might
 // have begun turns out to be none; again when it breaks a sequence off or a
-// report's ESC did; again in a paste end mark that was none. Never more.
+// report's ESC did. Never more.
 constexpr uint64_t kExaminedPerByte = 5;
 // An unfinished key string and the few bytes read again after it.
 constexpr size_t kMostHeld = KeyDecoder::kLongestKeyString + 8;
