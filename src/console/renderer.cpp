@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/renderer_moves.h"
+#include "text/wrap.h"
 
 namespace chvox {
 namespace {
@@ -16,24 +17,6 @@ using render::Shown;
 using render::Visible;
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
-
-// The words of `text` in lines of up to `width` columns; a longer word is cut.
-std::vector<std::string> WrapWords(const std::string& text, int width) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start).substr(0, static_cast<size_t>(std::max(width, 1)));
-    if (!lines.empty() && lines.back().size() + 1 + word.size() <= static_cast<size_t>(width)) {
-      lines.back() += " " + word;
-    } else {
-      lines.push_back(word);
-    }
-    start = end + 1;
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -192,10 +175,11 @@ std::string Renderer::Notice() {
   const int width = caps_.columns;
   const int height = caps_.rows;
 
-  // '\x01' stands for the multiplication sign, one column wide.
-  const std::vector<std::string> lines = WrapWords("chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " +
-                                                       std::to_string(width) + " \x01 " + std::to_string(height) + ")",
-                                                   width);
+  // '\x01' stands for the multiplication sign, one column wide. A word
+  // wider than the window is cut to it.
+  const std::string text = "chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " + std::to_string(width) +
+                           " \x01 " + std::to_string(height) + ")";
+  const std::vector<std::string> lines = WrapText(text, static_cast<size_t>(std::max(width, 0)), LongWords::kCut);
 
   std::string out = caps_.hideCursor;
   if (screen_.lineDrawing) out += caps_.exitLineDrawing;

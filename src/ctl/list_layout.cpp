@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "text/utf8.h"
+#include "text/wrap.h"
 
 namespace chvox::ctl {
 namespace {
@@ -86,24 +87,6 @@ std::string FittedRow(const ListRow& row, const Widths& widths, size_t width) {
 }
 
 }  // namespace
-
-std::vector<std::string> WrapText(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  std::string rest = text;
-  while (Characters(rest) > width) {
-    const size_t cut = ByteOffset(rest, width);
-    const size_t space = rest.rfind(' ', cut);
-    if (space != std::string::npos && space > 0) {
-      lines.push_back(rest.substr(0, space));
-      rest.erase(0, space + 1);
-    } else {
-      lines.push_back(rest.substr(0, cut));
-      rest.erase(0, cut);
-    }
-  }
-  lines.push_back(rest);
-  return lines;
-}
 
 std::string LayOutList(const std::vector<ListRow>& rows, size_t width) {
   const Widths natural = NaturalWidths(rows);

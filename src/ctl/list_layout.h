@@ -15,9 +15,4 @@ using ListRow = std::array<std::string, 5>;
 // for them.
 std::string LayOutList(const std::vector<ListRow>& rows, size_t width);
 
-// `text` in lines of at most `width` characters, broken at spaces where it
-// can be (the space at a break is dropped) and within a word longer than a
-// line. An empty text is one empty line.
-std::vector<std::string> WrapText(const std::string& text, size_t width);
-
 }  // namespace chvox::ctl

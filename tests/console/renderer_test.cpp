@@ -679,6 +679,12 @@ TEST(Renderer, ASmallWindowShowsANoticeUntilItIsLargeEnough) {
   rig.Present();
   EXPECT_EQ(ScreenText(rig.vt, 79, 24), "chvoxcfg needs a terminal of at least 80 x 24 (this one is 79 x 24)");
 
+  // Narrower than its longest words, the notice cuts them to the window.
+  rig.renderer.Resize(6, 20);
+  rig.vt.Resize(6, 20);
+  rig.Present();
+  EXPECT_EQ(ScreenText(rig.vt, 6, 20), "chvoxc needs a termin of at least 80 x 24 (this one is 6 x 20)");
+
   rig.renderer.Resize(kColumns, kRows);
   rig.vt.Resize(kColumns, kRows);
   rig.Present();

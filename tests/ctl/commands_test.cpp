@@ -11,7 +11,6 @@
 #include <sstream>
 
 #include "ctl/ctl_fixture.h"
-#include "ctl/list_layout.h"
 #include "ctl/text_codec.h"
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
@@ -922,22 +921,6 @@ TEST(CtlList, FitsTheTerminalAndGivesAPipeWholeLines) {
               HasSubstr("fgText               text colour 0-15       13 light-magenta   1 blue\n"
                         "    text colour of bulletin text\n"));
   EXPECT_EQ(ctl.Run({"list", "--json"}, "", 80).out, ctl.Run({"list", "--json"}).out);
-}
-
-TEST(CtlList, WrapsAtSpacesAndWithinLongWords) {
-  struct Case {
-    std::string text;
-    size_t width;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"", 5, {""}},
-      {"fits", 4, {"fits"}},
-      {"two words", 4, {"two", "word", "s"}},
-      {"one two three", 7, {"one two", "three"}},
-      {"\u00FC\u00FC\u00FC\u00FC\u00FC", 2, {"\u00FC\u00FC", "\u00FC\u00FC", "\u00FC"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ctl::WrapText(c.text, c.width), c.lines) << c.text;
 }
 
 // -f - reads the record from standard input for the commands that only read,
