@@ -5,7 +5,8 @@
 #   deps.sh test     the package and the test suite (lint, sanitizers, fuzzers,
 #                    the package's lintian and hardening checks, the real
 #                    terminal emulators under a virtual X server, the manual
-#                    pages' lint)
+#                    pages' lint, the Windows cross-build and its tests under
+#                    wine)
 #   deps.sh bench    the test suite and the benchmarks
 # Uses sudo unless run as root.
 set -euo pipefail
@@ -16,9 +17,12 @@ case $mode in
   package | test | bench) packages+=(build-essential debhelper) ;;&
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
-      git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc)
+      git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc googletest)
     # The shells chvoxctl has completions for, and the Ansible that runs its module.
     packages+=(zsh fish ansible-core)
+    # The Windows cross-build, and wine that runs its tests (the wine64 loader
+    # is a package of its own).
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64)
     ;;&
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;

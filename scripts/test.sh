@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test in four stages: the release build and
+# Builds everything and runs every test in five stages: the release build and
 # its tests, the style checks, the same tests built with the address and
-# undefined-behaviour sanitizers, and the fuzzers for a bounded time. Each stage
+# undefined-behaviour sanitizers, the fuzzers for a bounded time, and the
+# Windows cross-build with its tests under wine (skipped, with the reason,
+# where wine cannot start; the build still runs). Each stage
 # prints a heading, then its counts and time; failures are shown in full, the
 # rest is in the logs named. Every stage runs even when an earlier one failed;
 # the last line adds them up, and the exit status is 1 when anything failed.
@@ -13,6 +15,7 @@ bash "$root/scripts/deps.sh" test || exit 1
 
 total_passed=0 total_failed=0
 stage_passed=0 stage_failed=0
+stages=5
 
 duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
@@ -20,7 +23,7 @@ duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 stage() {
   local number=$1 name=$2 what=$3 start=$SECONDS
   shift 3
-  echo "[$number/4] $name: $what"
+  echo "[$number/$stages] $name: $what"
   stage_passed=0 stage_failed=0
   "$@"
   echo "      $stage_passed passed, $stage_failed failed in $(duration $((SECONDS - start)))"
@@ -51,8 +54,9 @@ show_ctest_failures() {
     showing || listing' "$1" >&2
 }
 
-# suite DIR CMAKE_ARGUMENT...: configure and build DIR, then run its tests.
-suite() {
+# build_tree DIR CMAKE_ARGUMENT...: configure and build DIR with the tests; a
+# failure is counted and shown.
+build_tree() {
   local dir=$1
   shift
   mkdir -p "$dir"
@@ -61,8 +65,13 @@ suite() {
     show_build_log "$dir/build.log"
     echo "      the build failed (log: ${dir#"$root"/}/build.log)" >&2
     stage_failed=1
-    return
+    return 1
   fi
+}
+
+# run_ctest DIR: DIR's tests, counted.
+run_ctest() {
+  local dir=$1
   ctest --test-dir "$dir" -j"$jobs" --output-on-failure >"$dir/ctest.log" 2>&1
   local counts all
   counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$dir/ctest.log")
@@ -75,6 +84,9 @@ suite() {
   stage_passed=$((all - stage_failed))
   ((stage_failed == 0)) || show_ctest_failures "$dir/ctest.log"
 }
+
+# suite DIR CMAKE_ARGUMENT...: configure and build DIR, then run its tests.
+suite() { build_tree "$@" && run_ctest "$1"; }
 
 lint() {
   mkdir -p "$root/build"
@@ -102,11 +114,51 @@ fuzz() {
   ((status == 0)) || cat "$log" >&2
 }
 
+# The Windows build of what is free of platform code, cross-built with
+# mingw-w64; its tests run under wine in a prefix of the tree's own (the
+# toolchain's emulator). The wine server is started before ctest, with output
+# of its own, since the test that started it would be charged its life; it is
+# stopped after.
+windows() {
+  local dir=$root/build-windows
+  CMAKE_BUILD_PARALLEL_LEVEL=$jobs build_tree "$dir" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/toolchain.cmake" || return
+  if ! wine_start "$dir"; then
+    echo "      SKIPPED: the tests under wine: $wine_reason"
+    return
+  fi
+  run_ctest "$dir"
+  WINEPREFIX=$dir/wineprefix wineserver -k >/dev/null 2>&1
+}
+
+# wine_start DIR: starts the wine server for DIR/wineprefix and one program
+# through it (the first start fills the prefix), their output in DIR's
+# wineserver.log and wine-start.log; else sets wine_reason.
+wine_reason=''
+wine_start() {
+  local prefix=$1/wineprefix server_log=$1/wineserver.log log=$1/wine-start.log
+  if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+    wine_reason="wine is not installed (scripts/deps.sh test installs it)"
+    return 1
+  fi
+  mkdir -p "$prefix" # the server needs the directory
+  if ! WINEPREFIX=$prefix wineserver -p 60 </dev/null >"$server_log" 2>&1; then
+    wine_reason="its server does not start ($(tail -n 3 "$server_log" | tr '\n' ' '))"
+    return 1
+  fi
+  if ! WINEPREFIX=$prefix WINEDEBUG=-all wine cmd /c exit </dev/null >"$log" 2>&1; then
+    wine_reason="wine cannot start here ($(tail -n 3 "$log" | tr '\n' ' '))"
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    return 1
+  fi
+}
+
 start=$SECONDS
 stage 1 ctest "Release build and its tests in build/" suite "$root/build" -DCMAKE_BUILD_TYPE=Release
 stage 2 lint "clang-format and clang-tidy on the tracked sources" lint
 stage 3 sanitizers "the tests built with ASan and UBSan in build-sanitize/" \
   suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCHVOX_SANITIZE=ON
 stage 4 fuzz "each libFuzzer target for 20 s in build-fuzz/" fuzz
+stage 5 windows "the platform-free libraries' tests cross-built for Windows in build-windows/, run under wine" windows
 echo "test.sh: $total_passed passed, $total_failed failed in $(duration $((SECONDS - start)))"
 ((total_failed == 0))
