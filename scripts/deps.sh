@@ -2,6 +2,7 @@
 # Installs the Debian packages a build needs, and only those that are missing:
 #   deps.sh          the program
 #   deps.sh package  the program and its Debian package (scripts/deb.sh)
+#   deps.sh windows  the program and its Windows build (scripts/windows.sh)
 #   deps.sh test     the package and the test suite (lint, sanitizers, fuzzers,
 #                    the package's lintian and hardening checks, the real
 #                    terminal emulators under a virtual X server, the manual
@@ -15,6 +16,7 @@ mode=${1:-}
 packages=(g++ cmake make pkg-config libncurses-dev libtomlplusplus-dev nlohmann-json3-dev)
 case $mode in
   package | test | bench) packages+=(build-essential debhelper) ;;&
+  windows) packages+=(g++-mingw-w64-x86-64-posix zip) ;;
   test | bench)
     packages+=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-dev tmux ncurses-term groff-base clang-format clang-tidy
       git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc googletest)
@@ -27,7 +29,7 @@ case $mode in
   bench) packages+=(libbenchmark-dev valgrind) ;;
   '' | package | test) ;;
   *)
-    echo "usage: deps.sh [package|test|bench]" >&2
+    echo "usage: deps.sh [package|windows|test|bench]" >&2
     exit 2
     ;;
 esac
