@@ -124,7 +124,8 @@ std::string Describe(const ExitStatus& status) {
   return "exit status " + std::to_string(status.code);
 }
 
-Session::Session(const LaunchOptions& options) : screen_(options.rows, options.columns) {
+Session::Session(const LaunchOptions& options)
+    : screen_(options.rows, options.columns), answerDelay_(options.answerDelay) {
   if (options.keyboardProtocol) keyboard_.emplace();
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) Fail("pipe2");
@@ -201,7 +202,25 @@ void Session::Reap(bool block) {
   coreDumped_ = WIFSIGNALED(raw) && WCOREDUMP(raw);
 }
 
+void Session::Answer(std::string answers) {
+  if (answers.empty()) return;
+  if (answerDelay_.count() == 0) {
+    pendingInput_ += answers;
+  } else {
+    heldAnswers_.push_back(HeldAnswer{Clock::now() + answerDelay_, std::move(answers)});
+  }
+}
+
+int Session::SendDueAnswers(int timeoutMs) {
+  while (!heldAnswers_.empty() && heldAnswers_.front().due <= Clock::now()) {
+    pendingInput_ += heldAnswers_.front().bytes;
+    heldAnswers_.pop_front();
+  }
+  return heldAnswers_.empty() ? timeoutMs : std::min(timeoutMs, MillisecondsLeft(heldAnswers_.front().due));
+}
+
 void Session::PollOnce(int timeoutMs) {
+  timeoutMs = SendDueAnswers(timeoutMs);
   std::array<pollfd, 3> fds{
       pollfd{masterOpen_ ? master_ : -1, static_cast<short>(POLLIN | (pendingInput_.empty() ? 0 : POLLOUT)), 0},
       pollfd{errorPipe_, POLLIN, 0},
@@ -218,10 +237,10 @@ void Session::PollOnce(int timeoutMs) {
       const std::string_view bytes{chunk.data(), static_cast<size_t>(n)};
       output_ += bytes;
       if (keyboard_) {
-        pendingInput_ += keyboard_->Feed(bytes, screen_);
+        Answer(keyboard_->Feed(bytes, screen_));
       } else {
         screen_.Feed(bytes);
-        pendingInput_ += screen_.TakeReplies();
+        Answer(screen_.TakeReplies());
       }
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
       masterOpen_ = false;  // EIO: every descriptor of the slave side is closed

@@ -7,6 +7,7 @@
 #include <vterm.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -106,6 +107,9 @@ struct LaunchOptions {
   std::vector<int> blockedSignals;
   // The terminal speaks the progressive keyboard protocol (KeyboardPeer).
   bool keyboardProtocol = false;
+  // The terminal's answers to the program's queries arrive this long after
+  // the queries reached it, as over a slow link; zero: at once.
+  std::chrono::milliseconds answerDelay{0};
 };
 
 struct ExitStatus {
@@ -155,6 +159,8 @@ class Session {
 
   // The keyboard protocol's side of the terminal; null unless it speaks it.
   const KeyboardPeer* Keyboard() const { return keyboard_ ? &*keyboard_ : nullptr; }
+  // Answers held back by LaunchOptions::answerDelay, not yet sent.
+  bool AnswersHeldBack() const { return !heldAnswers_.empty(); }
 
   // Everything the program wrote to the terminal.
   const std::string& Output() const { return output_; }
@@ -166,6 +172,11 @@ class Session {
 
  private:
   void Flush(std::chrono::steady_clock::time_point deadline);
+  // The terminal's answers to what it was just fed: sent now, or held back.
+  void Answer(std::string answers);
+  // Sends the held answers that are due; how long until the next is due,
+  // at most `timeoutMs`.
+  int SendDueAnswers(int timeoutMs);
   void PollOnce(int timeoutMs);
   void Reap(bool block);
 
@@ -177,6 +188,12 @@ class Session {
   int pidFd_ = -1;
   bool masterOpen_ = true;
   std::string pendingInput_;
+  struct HeldAnswer {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  std::chrono::milliseconds answerDelay_;
+  std::deque<HeldAnswer> heldAnswers_;
   std::string output_;
   std::string standardError_;
   std::optional<ExitStatus> status_;

@@ -2,10 +2,13 @@
 // at start, pushes the disambiguate flag on its own screen when the answer is
 // yes and pops it before it leaves that screen, whichever way it ends. Escape
 // then comes as CSI 27 u, which leaves nothing pending. A terminal that
-// answers only the fence gets nothing but the two queries. xterm itself is
-// asked to send Alt as an Escape prefix for the run, and only xterm.
+// answers only the fence gets nothing but the two queries, and a run that
+// ends before the answers came waits for them. xterm itself is asked to send
+// Alt as an Escape prefix for the run, and only xterm.
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <filesystem>
 
 #include "e2e_support.h"
 
@@ -136,6 +139,51 @@ TEST(KeyboardProtocol, ATerminalThatAnswersOnlyTheFenceGetsOnlyTheQueries) {
   // The fence's answer was read as no key: the menu took only the Escape.
   EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
 }
+
+// Over a slow link the answers come after a run that ends at once: a fatal
+// error at start, a Ctrl-\ before them. The program waits for them before it
+// gives the terminal back, so none reaches what runs after it, here a
+// shell's read of a line, which would begin with them.
+struct QuickEnd {
+  const char* name;
+  bool settingsDirectory;  // CHVOX.CFG is a directory: error 5 at start
+  const char* key;         // sent once the queries came; null: none
+  int status;
+};
+void PrintTo(const QuickEnd& e, std::ostream* out) { *out << e.name; }
+
+class LateAnswers : public ::testing::TestWithParam<QuickEnd> {};
+
+TEST_P(LateAnswers, NeverReachWhatRunsAfterTheProgram) {
+  const QuickEnd& param = GetParam();
+  ScratchDirectory dir;
+  if (param.settingsDirectory) std::filesystem::create_directory(dir / kSettingsFile);
+  LaunchOptions options = ProtocolOptions(dir);
+  options.answerDelay = 200ms;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", CHVOX_BINARY "; echo \"status $?\"; IFS= read -r line; echo \"read [$line]\""};
+  Session session(options);
+  const auto shown = [&](std::string_view text) {
+    return session.WaitUntil([&](const Screen&) { return session.Output().find(text) != std::string::npos; });
+  };
+  if (param.key != nullptr) {
+    ASSERT_TRUE(shown(kQueries)) << session.Output();
+    session.SendBytes(param.key);
+  }
+  ASSERT_TRUE(shown("status ")) << session.Output();
+  // The line is typed once every answer is on the wire.
+  ASSERT_TRUE(session.WaitUntil([&](const Screen&) { return !session.AnswersHeldBack(); }));
+  session.SendBytes("end\r");
+  ASSERT_TRUE(ExitsWith(session, 0)) << session.Output();
+  const std::string& output = session.Output();
+  EXPECT_NE(output.find("status " + std::to_string(param.status) + "\r\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("read [end]\r\n"), std::string::npos) << output.substr(output.find("status "));
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, LateAnswers,
+                         ::testing::Values(QuickEnd{"FatalErrorAtStart", true, nullptr, 5},
+                                           QuickEnd{"CtrlBackslashAtOnce", false, "\x1c", 255}),
+                         ByName());
 
 // xterm names itself in XTERM_VERSION; inside tmux or screen the variable is
 // inherited from the outer terminal, which is not the one the program talks to.

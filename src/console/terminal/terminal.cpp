@@ -37,7 +37,8 @@ constexpr std::string_view kBracketedPasteOn = "\x1b[?2004h";
 constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 // Whether the terminal speaks the progressive keyboard protocol: its flags,
 // fenced by the primary device attributes, which every terminal answers. The
-// answers come with the keys; nothing waits for them.
+// answers come with the keys; only giving the terminal back before they came
+// waits for them (AwaitAnswers).
 constexpr std::string_view kKeyboardQueries = "\x1b[?u\x1b[c";
 // xterm's metaSendsEscape: Alt with a key as ESC and the key, saved first and
 // put back after, instead of the key with its eighth bit set (Alt-D as an ä).
@@ -161,7 +162,10 @@ void Terminal::Impl::DrainWake() const {
 void Terminal::Impl::Break() {
   decoder.Clear();
   next.reset();
-  tcflush(inputFd, TCIFLUSH);
+  // A break discards the type-ahead. With answers still on their way, giving
+  // the terminal back reads them out first and discards the rest then: the
+  // fence discarded here would be waited for in vain.
+  if (!queriesOutstanding) tcflush(inputFd, TCIFLUSH);
   CtrlBreak();
 }
 
@@ -214,19 +218,28 @@ void Terminal::Impl::ActOnAnswers() {
   Write(kKeyboardPush);
 }
 
-void Terminal::Impl::AwaitAnswers(Clock::time_point deadline) {
+void Terminal::Impl::AwaitAnswers() {
   TakeAnswers();
+  if (!queriesOutstanding) return;
+  const Clock::time_point deadline = queriesSent + kAnswerWait;
   while (queriesOutstanding) {
-    pollfd in{inputFd, POLLIN, 0};
     const int left = MillisecondsLeft(deadline);
-    if (left == 0 || poll(&in, 1, left) <= 0) return;
+    if (left == 0) break;
+    pollfd in{inputFd, POLLIN, 0};
+    const int ready = poll(&in, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     std::array<char, 4096> bytes;
     const ssize_t count = read(inputFd, bytes.data(), bytes.size());
-    if (count <= 0) return;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) break;  // hung up
     decoder.Feed(std::string_view(bytes.data(), static_cast<size_t>(count)));
     decoder.DropOverflow();
     TakeAnswers();
   }
+  // The rest of a round cut short by the wait, and whatever else came, would
+  // reach the shell as a command.
+  tcflush(inputFd, TCIFLUSH);
 }
 
 void Terminal::Impl::UpdateCrashRestore() {
@@ -391,8 +404,7 @@ void Terminal::Close(std::string_view closingLines) {
   Impl& impl = *impl_;
   if (impl.closed) return;
   impl.closed = true;
-  const Clock::time_point deadline = Clock::now() + kRestoreWait;
-  impl.GiveBack(deadline);
+  const Clock::time_point deadline = impl.GiveBack();
   // The run is over: a Ctrl-Break signal from now on would only kill the
   // process between the restore and its closing lines.
   impl.signals->HoldBreaks();

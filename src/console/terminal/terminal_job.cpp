@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <termios.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "console/program_exit.h"
@@ -26,7 +25,7 @@ termios RawMode(const termios& saved) {
 void Terminal::Impl::Suspend(int signal) {
   for (int stopBy = signal; stopBy != 0;) {
     const bool ours = Foreground();
-    if (ours) GiveBack(Clock::now() + kRestoreWait);
+    if (ours) GiveBack();
     signals->StopBy(stopBy);
     // Continued. The shell may have changed the modes meanwhile: they are
     // what the terminal goes back to from now on.
@@ -59,17 +58,22 @@ int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
   // saved cursor back where the program found it, for the exit to return to.
   if (leaveScreenFirst) Write(TakeRestore());
   queriesOutstanding = true;
+  queriesSent = {};
   Write(setup);
+  queriesSent = Clock::now();
   Repaint();
   return 0;
 }
 
-void Terminal::Impl::GiveBack(Clock::time_point deadline) {
-  if (!Foreground()) return;  // another job's terminal now
-  AwaitAnswers(std::min(deadline, Clock::now() + kAnswerWait));
+Clock::time_point Terminal::Impl::GiveBack() {
+  if (!Foreground()) return Clock::now() + kRestoreWait;  // another job's terminal now
+  AwaitAnswers();
+  // The restore's wait for the output starts after the answers' wait.
+  const Clock::time_point deadline = Clock::now() + kRestoreWait;
   WriteWithin(output.fd(), TakeRestore(), deadline);
   tcsetattr(inputFd, TCSANOW, &savedMode);
   output.Lend();
+  return deadline;
 }
 
 int Terminal::Impl::TakeTerminalAtStart() {

@@ -33,11 +33,13 @@ inline constexpr auto kEscapeWait = std::chrono::milliseconds(75);
 // How long the restore and the closing lines may wait for an output that does
 // not move (stopped, or a reader that stopped reading) before they are dropped.
 inline constexpr auto kRestoreWait = std::chrono::milliseconds(500);
-// How long giving the terminal back waits for the answers to a round of
-// queries still on their way: a terminal on this machine answers in well
-// under a millisecond; one that answers nothing costs an exit no more than a
-// lone Escape's wait.
-inline constexpr auto kAnswerWait = kEscapeWait;
+// How long after a round of queries was sent giving the terminal back still
+// waits for their answers, which would otherwise reach the shell as a
+// command: long enough for a slow link (a terminal on this machine answers in
+// well under a millisecond, one across the world in a few hundred); a run
+// longer than this never waits at its end, and a terminal that answers
+// nothing costs a short run this at most.
+inline constexpr auto kAnswerWait = std::chrono::seconds(1);
 
 // The progressive keyboard protocol's disambiguate flag, on the program's
 // screen only (each screen has its own stack of flags): Escape, Alt and Ctrl
@@ -116,8 +118,11 @@ struct Terminal::Impl {
   // the foreground; then a full repaint. 0, or why the terminal cannot be had.
   // `leaveScreenFirst`: the program's screen may still be on.
   int TakeTerminal(bool leaveScreenFirst = false);
-  // The terminal as it was at start, if the program still owns it.
-  void GiveBack(Clock::time_point deadline);
+  // The terminal as it was at start, if the program still owns it, once the
+  // answers to the queries are in (AwaitAnswers). The restore waits for an
+  // output that does not move until the deadline returned, which what the
+  // caller writes after it shares.
+  Clock::time_point GiveBack();
   void Repaint();
   // The steps of Open: the pipe the signal handlers wake the wait through,
   // what enters and leaves the program's screen, and the first take of the
@@ -138,8 +143,9 @@ struct Terminal::Impl {
   void ActOnAnswers();
   // Answers still on their way would reach the shell as typed text once the
   // terminal is given back: a wait for the fence, the last of them, until
-  // `deadline` at most.
-  void AwaitAnswers(Clock::time_point deadline);
+  // kAnswerWait after the queries were sent at most; then what input is left
+  // is discarded.
+  void AwaitAnswers();
   int TakeTerminalAtStart();
   bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
   void UpdateCrashRestore();
@@ -153,6 +159,9 @@ struct Terminal::Impl {
   std::string exitScreen;
   bool keyboardPushed = false;
   bool queriesOutstanding = false;
+  // When the last round of queries was written; long past when its write
+  // was cut short.
+  Clock::time_point queriesSent{};
   int columns;
   int rows;
   Renderer renderer;
