@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "text/printable.h"
+#include "text/utf8.h"
+
 namespace chvox::ctl {
 namespace {
 
@@ -75,7 +78,9 @@ class Scanner {
         // A table header: [a.b] or [[a.b]], where only its parts nest.
         if (open_.empty() && parts_ == 0 && !header_) {
           header_ = tables_ = true;
-          if (at_ < text_.size() && text_[at_] == '[') ++at_;
+          const bool array = at_ < text_.size() && text_[at_] == '[';
+          if (array) ++at_;
+          HeaderName(array);
         }
         return;
       case ']':
@@ -96,6 +101,29 @@ class Scanner {
     }
   }
 
+  // The parser reads a header's name only from a character that can begin
+  // one, and asserts that it can: a character outside ASCII, '=', '.', a
+  // third bracket or the line's end there would end the program, not be
+  // reported. `at_` is past the header's brackets; the name follows the
+  // blanks after them. "[ [" is the parser's own error.
+  void HeaderName(bool array) {
+    size_t at = at_;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    if (at == text_.size() || (!array && at > at_ && text_[at] == '[')) return;
+    const char c = text_[at];
+    const bool bare =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (bare || c == '"' || c == '\'' || c == ']') return;
+    std::string shown = "the line's end";
+    if (c != '\n' && c != '\r') {
+      size_t end = at;
+      if (!NextCodePoint(text_, end)) end = at + 1;
+      shown = "'" + Printable(text_.substr(at, end - at)) + "'";
+    }
+    out_.refusal = DocumentError{line_, "a table header's name cannot begin with " + shown +
+                                            " (a bare name is ASCII letters, digits, '_' and '-'; quote any other)"};
+  }
+
   void ValueByte(char c) {
     switch (c) {
       case '{':
@@ -108,8 +136,16 @@ class Scanner {
         open_.push_back(c);
         Deeper(open_.size());
         return;
-      case ']':
       case '}':
+        // Where an array's next value would be, the parser takes a '}' for
+        // one and asserts that it is none; an array ends with ']' anyway.
+        if (!open_.empty() && open_.back() == '[') {
+          out_.refusal = DocumentError{line_, "'}' inside an array, which ends with ']'"};
+          return;
+        }
+        Close();
+        return;
+      case ']':
         Close();
         return;
       case ',':

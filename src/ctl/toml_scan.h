@@ -1,8 +1,9 @@
 #pragma once
 // A document read for TOML's lexical structure alone (strings, comments,
 // keys, brackets) before the parser sees it, for what the parser cannot be
-// trusted with: how deep the document nests, and which characters its
-// escapes stand for.
+// trusted with: how deep the document nests, which characters its escapes
+// stand for, and the places where the parser asserts what it meets (an
+// assertion ends a build without NDEBUG, Debian's package among them).
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ struct TopLevelKey {
 
 struct TomlScan {
   // Nested deeper than kDeepestNesting (the parts of a dotted key, of a table
-  // header, and the inline tables and arrays around them), or an escape for
-  // a character of the plane the parser is shielded with.
+  // header, and the inline tables and arrays around them), an escape for a
+  // character of the plane the parser is shielded with, a table header's name
+  // that begins with no character a name begins with, or a '}' in an array.
   std::optional<DocumentError> refusal;
   // The one-part keys before any table header, where their names could be
   // read without escapes: what a parser's "cannot redefine" is about.

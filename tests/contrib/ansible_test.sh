@@ -102,5 +102,17 @@ expect "document again" "$report" 'r["changed"]' "False"
 report=$(play '{"file": "'$file'", "name": "rowsBeforeMore", "value": 20}')
 expect "one setting" "$report" 'r["changed"], r["changes"]' "True [{'setting': 'rowsBeforeMore', 'old': 24, 'new': 20}]"
 
+# A table header named outside ASCII, which the parser must never be given:
+# the task fails with chvoxctl's message naming the line, the file as it was.
+cp "$file" "$scratch/before-headers"
+for case in '1|é|[é]' '1|😀|[[😀]]' '2|é|fgText = 1\n[ é ]'; do
+  IFS='|' read -r line name text <<<"$case"
+  document=$(python3 -c 'import json, sys; print(json.dumps(sys.argv[1].replace("\\n", "\n") + "\n"))' "$text")
+  report=$(play '{"file": "'$file'", "document": '"$document"'}')
+  expect "header $text" "$report" 'r["failed"], r["msg"].split(" (")[0]' \
+    "True chvoxctl: standard input:$line: a table header's name cannot begin with '$name'"
+  cmp -s "$file" "$scratch/before-headers" || fail "header $text: the file changed"
+done
+
 ((failures == 0)) || exit 1
 echo "ok: the chvox_settings module in ansible-playbook"

@@ -370,10 +370,18 @@ struct HostileDocument {
 
 // Documents made to break the parser or slip past the checks: nesting too
 // deep for its recursion (refused before it runs, however the depth is
-// built), characters of the plane that shields it, a key given twice. What
-// only looks deep (brackets and dots in texts and comments) is no depth.
+// built), characters of the plane that shields it, a key given twice, what
+// the parser asserts it never meets (a table header's name beginning with a
+// character outside ASCII or another no name begins with, a '}' in an
+// array; keys elsewhere it refuses itself). What only looks deep (brackets
+// and dots in texts and comments) is no depth. diff reads a document as load
+// does and refuses the same.
 TEST(CtlDumpAndLoad, HostileDocumentsAreRefusedWithoutHarm) {
   const std::string tooDeep = ":1: nested more than 32 levels deep: not a settings document\n";
+  const std::string bareName = " (a bare name is ASCII letters, digits, '_' and '-'; quote any other)\n";
+  const std::string notAKey = ": Error while parsing root table: expected keys, tables, whitespace or comments, saw ";
+  const std::string notAPart =
+      ": Error while parsing key: expected bare key starting character or string delimiter, saw ";
   const HostileDocument cases[] = {
       {"a dotted key of 200,000 parts", Repeat("a.", 199'999) + "a = 1\n", tooDeep},
       {"a table header of 200,000 parts", "[" + Repeat("a.", 199'999) + "a]\n", tooDeep},
@@ -397,6 +405,23 @@ TEST(CtlDumpAndLoad, HostileDocumentsAreRefusedWithoutHarm) {
       {"a shielding character itself", "separator = \"\U000F00A0\"\n",
        ":1: character U+F00A0 is not in code page 437\n"},
       {"a quoted key twice", "\"fgText\" = 1\n\n'fgText' = 2\n", ":3: fgText is given twice (first on line 1)\n"},
+      {"a non-ASCII table header", "[\u00E9]\n", ":1: a table header's name cannot begin with '\u00E9'" + bareName},
+      {"an emoji array-of-tables header", "[[\U0001F600]]\n",
+       ":1: a table header's name cannot begin with '\U0001F600'" + bareName},
+      {"a header with spaces, on line 3", "fgText = 1\n\n[ \u00E9 ]\n",
+       ":3: a table header's name cannot begin with '\u00E9'" + bareName},
+      {"an array header with spaces", "[[ \u00E9 ]]\n",
+       ":1: a table header's name cannot begin with '\u00E9'" + bareName},
+      {"a dotted header", "[\u00E9.a]\n", ":1: a table header's name cannot begin with '\u00E9'" + bareName},
+      {"a third bracket", "[[[a]]]\n", ":1: a table header's name cannot begin with '['" + bareName},
+      {"a header cut short", "[\n", ":1: a table header's name cannot begin with the line's end" + bareName},
+      {"a dotted header's second part", "[a.\u00E9]\n", ":1" + notAPart + "'\u00E9'\n"},
+      {"a bare key", "\u00E9 = 1\n", ":1" + notAKey + "'\u00E9'\n"},
+      {"an emoji key after a header", "[a]\n\U0001F600 = 1\n", ":2" + notAKey + "'\U0001F600'\n"},
+      {"a dotted key", "a . \u00E9 = 1\n", ":1" + notAPart + "'\u00E9'\n"},
+      {"a brace where an array's first value would be", "fgText = [\n }\n",
+       ":2: '}' inside an array, which ends with ']'\n"},
+      {"a brace after an array's comma", "a = [{b = [1, }]}]\n", ":1: '}' inside an array, which ends with ']'\n"},
   };
   for (const HostileDocument& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,6 +436,9 @@ TEST(CtlDumpAndLoad, HostileDocumentsAreRefusedWithoutHarm) {
       EXPECT_EQ(run.status, Status::kInvalidValue);
       EXPECT_EQ(run.err, "chvoxctl: standard input" + c.error);
       EXPECT_EQ(ctl.State(), before);
+      const CtlRun diff = ctl.Run({"diff", "-"}, c.document);
+      EXPECT_EQ(diff.status, Status::kInvalidValue);
+      EXPECT_EQ(diff.err, run.err);
     }
   }
 }

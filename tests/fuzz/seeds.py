@@ -185,3 +185,7 @@ write("ctl", "load_errors",
 # Non-ASCII characters where the TOML parser asks whether they are whitespace.
 write("ctl", "load_non_ascii_keys",
       bytes([LOAD]) + "b\u00b4 = 1\n\"\u00e9\" = 2\nseparator = \"\"\"a\\\n  \u00e9\"\"\"\n".encode())
+# What the parser asserts it never meets: a '}' for an array's value, a table
+# header's name that begins with no character a name begins with.
+write("ctl", "load_array_brace", bytes([LOAD]) + b"fgText = [1, }\n")
+write("ctl", "load_header_names", bytes([LOAD]) + "fgText = 1\n[ \u00e9.a ]\n[[\U0001f600]]\n[[[a]]]\n".encode())
