@@ -35,7 +35,8 @@ using Json = nlohmann::ordered_json;
 #define CHVOX_VERSION "unknown"
 #endif
 
-// A document to load is a few kilobytes; this much is not one.
+// A document to load is a few kilobytes, a record 343 bytes; this much is
+// neither.
 constexpr size_t kDocumentLimit = size_t{1} << 20;
 
 enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4, kVerbose = 8, kDryRun = 16, kRecord = 32 };
@@ -114,23 +115,32 @@ void WarnIfShort(Context& c, const SettingsFile& file) {
   if (const auto warning = ShortFileWarning(c, file)) c.env.error << *warning;
 }
 
-// Standard input in chunks, each handed to `take` until it returns false. A
-// read error, unlike the end of the input, fails: a record or a document cut
-// short there must not be taken for the whole. The stream buffer reports the
-// error by throwing, with errno as its code (ctl/descriptor_buffer.h); the
-// stream passes that on only when asked for exceptions on badbit.
+Status TooLong(Environment& env, const std::string& shownName) {
+  return Fail(env, Status::kInvalidValue, shownName + ": more than 1 MiB, not a settings document");
+}
+
+// Standard input in chunks, each handed to `take`, up to kDocumentLimit: an
+// input that goes on (/dev/zero, yes) is refused once it has given more, as
+// a document that long is. A read error, unlike the end of the input, fails:
+// a record or a document cut short there must not be taken for the whole.
+// The stream buffer reports the error by throwing, with errno as its code
+// (ctl/descriptor_buffer.h); the stream passes that on only when asked for
+// exceptions on badbit.
 template <class Take>
 std::optional<Status> ReadStandardInput(Context& c, Take take) {
   std::istream& in = c.env.input;
+  size_t total = 0;
   try {
     in.exceptions(std::ios::badbit);
     std::array<char, 4096> chunk{};
-    while (in.read(chunk.data(), chunk.size()).gcount() > 0) {
-      if (!take(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())))) break;
+    while (total <= kDocumentLimit && in.read(chunk.data(), chunk.size()).gcount() > 0) {
+      total += static_cast<size_t>(in.gcount());
+      take(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
     }
   } catch (const std::system_error& error) {  // std::ios::failure too
     return Fail(c.env, Status::kFileError, "standard input: cannot read: " + error.code().message());
   }
+  if (total > kDocumentLimit) return TooLong(c.env, "standard input");
   return std::nullopt;
 }
 
@@ -144,7 +154,6 @@ std::variant<SettingsFile, Status> ReadRecordFromInput(Context& c) {
     std::copy_n(got.begin(), kept, file.bytes.begin() + static_cast<std::ptrdiff_t>(file.length));
     file.length += kept;
     file.size += got.size();
-    return true;
   });
   if (failed) return *failed;
   return file;
@@ -462,10 +471,7 @@ std::string ShownDocumentName(const std::string& name) { return name == "-" ? "s
 std::variant<std::string, Status> ReadDocument(Context& c, const std::string& name) {
   std::string text;
   if (name == "-") {
-    const auto failed = ReadStandardInput(c, [&text](std::string_view got) {
-      text += got;
-      return text.size() <= kDocumentLimit;
-    });
+    const auto failed = ReadStandardInput(c, [&text](std::string_view got) { text += got; });
     if (failed) return *failed;
   } else {
     const int fd = c.env.files.OpenAt(kWorkingDirectory, name, O_RDONLY, 0);
@@ -478,9 +484,7 @@ std::variant<std::string, Status> ReadDocument(Context& c, const std::string& na
     c.env.files.Close(fd);
     if (got < 0) return Fail(c.env, Status::kFileError, Printable(name) + ": cannot read: " + std::strerror(-got));
   }
-  if (text.size() > kDocumentLimit) {
-    return Fail(c.env, Status::kInvalidValue, ShownDocumentName(name) + ": more than 1 MiB, not a settings document");
-  }
+  if (text.size() > kDocumentLimit) return TooLong(c.env, ShownDocumentName(name));
   return text;
 }
 

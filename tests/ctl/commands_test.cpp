@@ -983,6 +983,51 @@ TEST(CtlPaths, StandardInputIsTheRecordForTheReadingCommands) {
   EXPECT_FALSE(std::filesystem::exists(ctl.Directory() / "-"));
 }
 
+// Standard input gives at most 1 MiB, a record as a document: a record of
+// 344 bytes to that is a long file; one byte more is refused with the
+// document's status and words, whichever command reads it.
+TEST(CtlPaths, StandardInputIsReadUpToOneMebibyte) {
+  constexpr size_t kMebibyte = size_t{1} << 20;
+  const std::string record = [] {
+    const RecordBytes bytes = FirstRunBytes();
+    return std::string(bytes.begin(), bytes.end());
+  }();
+  const auto padded = [](std::string text, size_t size) {
+    text.resize(size, 'x');
+    return text;
+  };
+  const std::string comment = padded("# ", kMebibyte - 1) + "\n";
+  const std::string tooLong = "chvoxctl: standard input: more than 1 MiB, not a settings document\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    Status status;
+    std::string out;  // a part of standard output
+    std::string err;  // all of standard error
+  };
+  const Case cases[] = {
+      {{"-f", "-", "check"}, padded(record, 344), Status::kFindings, "standard input: the file holds 344 bytes", ""},
+      {{"-f", "-", "check"}, padded(record, kMebibyte), Status::kFindings, "the file holds 1048576 bytes", ""},
+      {{"-f", "-", "check"}, padded(record, kMebibyte + 1), Status::kInvalidValue, "", tooLong},
+      {{"-f", "-", "get", "fgText"}, padded(record, kMebibyte + 1), Status::kInvalidValue, "", tooLong},
+      {{"load"}, comment, Status::kOk, "", ""},
+      {{"load"}, comment + "x", Status::kInvalidValue, "", tooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments) + " " + std::to_string(c.input.size()));
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    const CtlRun run = ctl.Run(c.arguments, c.input);
+    EXPECT_EQ(run.status, c.status);
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_THAT(run.out, HasSubstr(c.out));
+    }
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 // -C as git takes it: each relative to the one before; -f inside the last.
 TEST(CtlPaths, DirectoriesAndFileNamesCompose) {
   CtlFixture ctl;

@@ -138,26 +138,55 @@ TEST(CtlFileErrors, AWriteOverTheSizeLimitFailsAsAFileError) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 0);
 }
 
-// A document that standard input cannot give whole (a directory, a closed
-// descriptor) is a failed file operation, not an empty document: status 5,
-// nothing written.
+// Standard input on an endless writer of "y\n", as `yes |` gives it.
+void EndlessPipe() {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(126);
+  if (fork() == 0) {
+    close(ends[0]);
+    // Ends with SIGPIPE once the reader has gone.
+    while (write(ends[1], "y\ny\ny\ny\n", 8) > 0) {
+    }
+    _exit(0);
+  }
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// A document or a record that standard input cannot give whole (a directory,
+// a closed descriptor) is a failed file operation, not an empty one: status
+// 5. One that never ends is refused as soon as it has given more than 1 MiB,
+// as a document that long is: status 3. Nothing is written.
 TEST(CtlFileErrors, AStandardInputThatCannotBeReadLoadsNothing) {
   CtlFixture ctl;
   ctl.Write(FirstRunBytes());
   const FileState before = ctl.State();
   const std::string directory = ctl.Directory().string();
-  const std::pair<std::function<void()>, std::string> inputs[] = {
-      {[&] { dup2(open(directory.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO); }, "Is a directory"},
-      {[] { close(STDIN_FILENO); }, "Bad file descriptor"},
+  const std::string unreadable = "chvoxctl: standard input: cannot read: ";
+  const std::string tooLong = "chvoxctl: standard input: more than 1 MiB, not a settings document\n";
+  struct Input {
+    std::string name;
+    std::function<void()> prepare;
+    ctl::Status status;
+    std::string err;
   };
-  for (const auto& [prepare, reason] : inputs) {
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"load"}, {"-f", "-", "get", "fgText"}}) {
-      SCOPED_TRACE(reason + " " + command.back());
+  const Input inputs[] = {
+      {"a directory", [&] { dup2(open(directory.c_str(), O_RDONLY | O_DIRECTORY), STDIN_FILENO); },
+       ctl::Status::kFileError, unreadable + "Is a directory\n"},
+      {"closed", [] { close(STDIN_FILENO); }, ctl::Status::kFileError, unreadable + "Bad file descriptor\n"},
+      {"/dev/zero", [] { dup2(open("/dev/zero", O_RDONLY), STDIN_FILENO); }, ctl::Status::kInvalidValue, tooLong},
+      {"an endless pipe", EndlessPipe, ctl::Status::kInvalidValue, tooLong},
+  };
+  for (const Input& input : inputs) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"load"}, {"-f", "-", "get", "fgText"}, {"-f", "-", "check"}}) {
+      SCOPED_TRACE(input.name + " " + command.back());
       std::vector<std::string> arguments{"-C", directory};
       arguments.insert(arguments.end(), command.begin(), command.end());
-      const ProcessRun run = RunChvoxctl(arguments, prepare);
-      EXPECT_EQ(run.status, static_cast<int>(ctl::Status::kFileError));
-      EXPECT_EQ(run.err, "chvoxctl: standard input: cannot read: " + reason + "\n");
+      const ProcessRun run = RunChvoxctl(arguments, input.prepare);
+      EXPECT_EQ(run.status, static_cast<int>(input.status));
+      EXPECT_EQ(run.err, input.err);
       EXPECT_EQ(ctl.State(), before);
     }
   }
