@@ -85,8 +85,11 @@ constexpr std::array kFlagOptions{
 // The options of the commands that change the file.
 constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun;
 
+// The whole message made printable, whatever its parts were: a value or a
+// name from outside, or a reason that quotes a character of one, never
+// reaches the terminal raw (Printable leaves what it already made alone).
 Status Fail(Environment& env, Status status, const std::string& message) {
-  env.error << "chvoxctl: " << message << '\n';
+  env.error << "chvoxctl: " << Printable(message) << '\n';
   return status;
 }
 

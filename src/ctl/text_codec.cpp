@@ -10,13 +10,15 @@ namespace chvox::ctl {
 
 namespace {
 
+// The character itself as messages show text (a C1 control as \xNN) and its
+// number.
 std::string Named(char32_t c) {
   std::array<char, 16> code{};
   std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(c));
   if (c < 32 || c == 127) return code.data();
-  std::string text = "'";
-  AppendUtf8(text, c);
-  return text + "' (" + code.data() + ")";
+  std::string character;
+  AppendUtf8(character, c);
+  return "'" + Printable(character) + "' (" + code.data() + ")";
 }
 
 }  // namespace

@@ -173,6 +173,16 @@ TEST(CtlSetAndGet, EveryKindRoundTripsThroughTheFile) {
   }
 }
 
+// UTF-8 without a control character but the line feed: what a terminal shows
+// as it is.
+bool Inert(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = NextCodePoint(text, at);
+    if (!c || (*c < 0x20 && *c != '\n') || (*c >= 0x7F && *c <= 0x9F)) return false;
+  }
+  return true;
+}
+
 struct Refusal {
   std::string assignment;
   std::string reason;
@@ -185,6 +195,7 @@ TEST(CtlSetAndGet, InvalidValuesAreRefusedBeforeAnythingIsWritten) {
       {"outputPath=" + std::string(67, 'x'), "longer than its capacity 66: 67 characters"},
       {"ansiCodeChar=%%", "longer than its capacity 1: 2 characters"},
       {"moreMessage=\u65E5", "'\u65E5' (U+65E5) is not in code page 437"},
+      {"outputPath=x\u009B2J", "'\\xC2\\x9B' (U+009B) is not in code page 437"},
       {"separator=a\x1b[2Jb", "control character U+001B"},
       {"ansiCodeChar=\u263A", "stands for control code 1"},
       {"separator=\xFF", "not valid UTF-8"},
@@ -213,7 +224,7 @@ TEST(CtlSetAndGet, InvalidValuesAreRefusedBeforeAnythingIsWritten) {
     const std::string name = c.assignment.substr(0, c.assignment.find('='));
     EXPECT_THAT(run.err, HasSubstr(name + ": invalid value '"));
     EXPECT_THAT(run.err, HasSubstr(c.reason));
-    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << "the message echoes a raw control character";
+    EXPECT_TRUE(Inert(run.err)) << "the message echoes a raw control character: " << run.err;
     EXPECT_EQ(ctl.State(), before);
   }
 }
@@ -787,16 +798,6 @@ TEST(CtlJson, ListAndGetGiveTypedValues) {
   const std::string text = ctl.Run({"list"}).out;
   EXPECT_THAT(text, HasSubstr("fgText               text colour 0-15       13 light-magenta"));
   EXPECT_THAT(text, HasSubstr("\"Weiter mit ENTER \u00FC\u00E4\u00F6 \u00DF\""));
-}
-
-// UTF-8 without a control character but the line feed: what a terminal shows
-// as it is.
-bool Inert(const std::string& text) {
-  for (size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> c = NextCodePoint(text, at);
-    if (!c || (*c < 0x20 && *c != '\n') || (*c >= 0x7F && *c <= 0x9F)) return false;
-  }
-  return true;
 }
 
 enum class Setup { kNone, kShort, kDanglingLink, kReadFails, kLocked };

@@ -44,6 +44,27 @@ TEST_P(NonAnsiTerminal, IsRefusedAsADumbOneIs) {
   EXPECT_EQ(message, dumb) << "not the message a dumb terminal gets";
 }
 
+// A terminfo directory of one's own holds an entry of any name: the refusal
+// names it with its control characters as \xNN, so the name cannot retitle
+// the window it is shown in.
+TEST(E2eNonAnsiTerminal, NamesAHostileTypeEscaped) {
+  if (!Known("vt52")) GTEST_SKIP() << "terminfo has no vt52";
+  ScratchDirectory dir;
+  const std::filesystem::path entries = dir / "terminfo";
+  const std::string source = (dir / "vt52.src").string();
+  ASSERT_EQ(
+      std::system(("infocmp vt52 >'" + source + "' && tic -o '" + entries.string() + "' '" + source + "'").c_str()), 0);
+  const std::string name = "vt52\x1b]0;pwned\a\xc2\x9b";
+  std::filesystem::copy_file(entries / "v" / "vt52", entries / "v" / name);
+  LaunchOptions options = Options(dir);
+  options.term = name;
+  options.environment = {"TERMINFO=" + entries.string()};
+  Session session(options);
+  EXPECT_TRUE(ExitsWith(session, 1));
+  EXPECT_EQ(session.StandardError(),
+            "chvoxcfg: this terminal (TERM=vt52\\x1B]0;pwned\\x07\\xC2\\x9B) has no ANSI cursor addressing\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(E2e, NonAnsiTerminal,
                          ::testing::Values(OldTerminal{"Vt52", "vt52"}, OldTerminal{"Adm3a", "adm3a"},
                                            OldTerminal{"Wy50", "wy50"}, OldTerminal{"Hp", "hp"}),

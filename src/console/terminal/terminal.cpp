@@ -26,6 +26,7 @@
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminfo.h"
+#include "text/printable.h"
 
 namespace chvox {
 
@@ -372,7 +373,8 @@ void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
   TerminfoEntry entry = ReadTerminfo(outputFd);
   if (!entry.ansiCursorAddressing) {
-    error = "this terminal (TERM=" + entry.name + ") has no ANSI cursor addressing";
+    // Any name can have an entry in a terminfo directory of one's own.
+    error = "this terminal (TERM=" + Printable(entry.name) + ") has no ANSI cursor addressing";
     return nullptr;
   }
   termios saved{};
