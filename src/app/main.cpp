@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     try {
       State state(*terminal);
       PosixFileSystem files;
-      result.status = RunProgram(state, files);
+      result = RunProgram(state, files);
       result.standardOutput = terminal->Epilogue(state.console);
     } catch (const ProgramExit& exit) {
       result = exit;

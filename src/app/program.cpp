@@ -6,7 +6,7 @@
 
 namespace chvox {
 
-int RunProgram(State& state, FileSystem& files) {
+ProgramExit RunProgram(State& state, FileSystem& files) {
   Console& console = state.console;
   console.SetTextColor(palette::kWhite);
   console.SetBackColor(palette::kBlack);
@@ -15,13 +15,13 @@ int RunProgram(State& state, FileSystem& files) {
   LoadSettings(console, files, state.settings);
   const SettingsRecord loaded = state.settings;
   MainMenu(state);
-  SaveSettings(console, files, state.settings, loaded);
+  std::optional<std::string> warning = SaveSettings(console, files, state.settings, loaded);
   console.ClearScreen();
   console.SetTextColor(palette::kLightMagenta);
   console.SetBackColor(palette::kBlack);
   console.WriteText(" Bye for now... \r\n");
   console.SetTextColor(palette::kLightGrey);
-  return 0;
+  return {0, "", std::move(warning).value_or("")};
 }
 
 }  // namespace chvox

@@ -102,6 +102,13 @@ Status FileError(Environment& env, const StoreFailure& failure) {
               Printable(failure.file) + ": " + std::string(failure.step.what) + ": " + failure.reason);
 }
 
+// A step that failed once the new record was in the file: the change is
+// made, so the command reports it as made, with these words.
+std::string LateFailureWords(const StoreFailure& failure) {
+  return std::string(failure.step.what) + ": " + failure.reason +
+         "; the change is made, but may not survive a power loss";
+}
+
 // --- Reading and writing the settings file ---------------------------------
 
 // The warning for a file that holds no whole record, as a value: a change
@@ -229,9 +236,10 @@ class BoundedWait final : public LockWait {
 struct Outcome {
   SettingsRecord before;  // as read; the first-run defaults for a missing file
   SettingsRecord after;
-  bool created = false;               // the file did not exist
-  bool written = false;               // its bytes are replaced (a dry run: would be)
-  std::vector<std::string> warnings;  // for standard error, once the lock is let go
+  bool created = false;                    // the file did not exist
+  bool written = false;                    // its bytes are replaced (a dry run: would be)
+  std::vector<std::string> warnings;       // for standard error, once the lock is let go
+  std::optional<std::string> lateFailure;  // the change is made; what failed after it (LateFailureWords)
 };
 
 void Report(Context& c, const Outcome& outcome);
@@ -249,7 +257,7 @@ std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const C
   } else {
     ApplyFirstRunDefaults(record);
   }
-  outcome = {record, record, !file.exists, false, std::move(warnings)};
+  outcome = {record, record, !file.exists, false, std::move(warnings), std::nullopt};
   change(outcome.after);
   const RecordBytes bytes = EncodeRecord(outcome.after);
   outcome.written = !(file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes);
@@ -274,8 +282,14 @@ Status Update(Context& c, const Change& change) {
     Changed(c, file, change, outcome);
   } else {
     BoundedWait wait(c);
-    failure = UpdateSettingsFile(c.env.files, c.call.path, wait,
-                                 [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+    auto update = UpdateSettingsFile(c.env.files, c.call.path, wait,
+                                     [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+    if (auto* failed = std::get_if<StoreFailure>(&update)) {
+      failure = std::move(*failed);
+    } else if (const auto& late = std::get<SettingsUpdate>(update).lateFailure) {
+      outcome.lateFailure = LateFailureWords(*late);
+      outcome.warnings.push_back("chvoxctl: warning: " + Printable(late->file) + ": " + *outcome.lateFailure + "\n");
+    }
   }
   for (const std::string& warning : outcome.warnings) c.env.error << warning;
   if (failure) return FileError(c.env, *failure);
@@ -331,11 +345,13 @@ void WriteChangeLines(Context& c, const SettingsRecord& before, const SettingsRe
 void Report(Context& c, const Outcome& outcome) {
   const bool dryRun = c.call.Has(kDryRun);
   if (c.call.Has(kJson)) {
-    WriteJson(c.env, {{"file", JsonName(c.call.path)},
-                      {"changed", outcome.written},
-                      {"created", outcome.created},
-                      {"dryRun", dryRun},
-                      {"changes", JsonChanges(outcome.before, outcome.after)}});
+    Json report = {{"file", JsonName(c.call.path)},
+                   {"changed", outcome.written},
+                   {"created", outcome.created},
+                   {"dryRun", dryRun},
+                   {"changes", JsonChanges(outcome.before, outcome.after)}};
+    if (outcome.lateFailure) report["warning"] = *outcome.lateFailure;
+    WriteJson(c.env, report);
     return;
   }
   if (!dryRun && !c.call.Has(kVerbose)) return;

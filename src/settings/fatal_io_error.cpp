@@ -6,6 +6,21 @@
 #include "text/printable.h"
 
 namespace chvox {
+namespace {
+
+// "chvoxcfg: CHVOX.CFG: <what could not be done>: <the system's reason>"
+std::string FailureLine(std::string_view lead, const StoreFailure& failure) {
+  std::string line = "chvoxcfg: ";
+  line += lead;
+  line += Printable(failure.file);
+  line += ": ";
+  line += failure.step.what;
+  line += ": ";
+  line += failure.reason;
+  return line;
+}
+
+}  // namespace
 
 void FatalIoError(const StoreFailure& failure) {
   // Three digits with leading zeros: error 5 reads "005".
@@ -16,14 +31,11 @@ void FatalIoError(const StoreFailure& failure) {
   out += " at ";
   out += failure.step.name;
   out += ".\n";
-  std::string err = "chvoxcfg: ";
-  err += Printable(failure.file);
-  err += ": ";
-  err += failure.step.what;
-  err += ": ";
-  err += failure.reason;
-  err += '\n';
-  EndProgram(failure.code, std::move(out), std::move(err));
+  EndProgram(failure.code, std::move(out), FailureLine("", failure) + '\n');
+}
+
+std::string LateFailureWarning(const StoreFailure& failure) {
+  return FailureLine("warning: ", failure) + "; the settings are saved, but may not survive a power loss\n";
 }
 
 }  // namespace chvox

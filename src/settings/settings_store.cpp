@@ -50,13 +50,16 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   }
 }
 
-void SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record, const SettingsRecord& loaded) {
+std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
+                                        const SettingsRecord& loaded) {
   ScreenWait wait(console);
-  const auto failure = UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
-    if (!now.Whole()) return EncodeRecord(record);
-    return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
-  });
-  if (failure) FatalIoError(*failure);
+  const SettingsUpdate update =
+      OrFatalIoError(UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
+        if (!now.Whole()) return EncodeRecord(record);
+        return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
+      }));
+  if (!update.lateFailure) return std::nullopt;
+  return LateFailureWarning(*update.lateFailure);
 }
 
 }  // namespace chvox

@@ -2,6 +2,9 @@
 // The editor's load and save steps over the settings file in the current
 // directory: the screen cleared, the beep on a short record, the merge and
 // the wait for another writer at the save.
+#include <optional>
+#include <string>
+
 #include "console/console.h"
 #include "posix/file_system.h"
 #include "settings/store/settings_file.h"
@@ -18,7 +21,10 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record);
 // what another program or editor wrote meanwhile stays. A file that holds no
 // whole record then gets `record` whole. While another writer holds the
 // file's lock the save waits as long as it takes, saying so on the screen
-// after a second; Ctrl-Break still ends the program.
-void SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record, const SettingsRecord& loaded);
+// after a second; Ctrl-Break still ends the program. A step that failed once
+// the record was in the file gives the warning for standard error after the
+// farewell (settings/fatal_io_error.h); every other failure ends the program.
+std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
+                                        const SettingsRecord& loaded);
 
 }  // namespace chvox

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "posix/posix_file_system.h"
+#include "settings/faulty_file_system.h"
 #include "settings/store/settings_record.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -30,7 +31,9 @@ TEST_F(ProgramTest, EscapeOnTheMenuSavesTheDefaultsAndSaysGoodbye) {
   State state(device);
   PosixFileSystem files;
   device.Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files), 0);
+  const ProgramExit end = RunProgram(state, files);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.standardError, "");
 
   SettingsRecord defaults;
   ApplyFirstRunDefaults(defaults);
@@ -43,12 +46,31 @@ TEST_F(ProgramTest, EscapeOnTheMenuSavesTheDefaultsAndSaysGoodbye) {
   EXPECT_EQ(device.BeepCount(), 0);
 }
 
+// A save whose last flush fails has still saved: the farewell and status 0
+// as ever, and after them a warning on standard error.
+TEST_F(ProgramTest, ASaveWhoseDirectoryFlushFailsSaysGoodbyeAndWarns) {
+  ScriptedDevice device;
+  State state(device);
+  test::FaultyFileSystem files({test::CallKind::kSync, 2, EIO});  // the copy's, then the directory's
+  device.Type("2").Type("X").Press(keys::kEscape).Press(keys::kEscape);
+  const ProgramExit end = RunProgram(state, files);
+  EXPECT_TRUE(files.Fired());
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(test::TrimmedRow(state.console, 1), " Bye for now...");
+  EXPECT_EQ(end.standardError,
+            "chvoxcfg: warning: CHVOX.CFG: cannot flush its directory to disk: Input/output error; the settings are "
+            "saved, but may not survive a power loss\n");
+  const std::vector<uint8_t> bytes = FileBytes();
+  ASSERT_EQ(bytes.size(), kRecordSize);
+  EXPECT_EQ(DecodeRecord(std::span<const uint8_t, kRecordSize>(bytes.data(), kRecordSize)).separator, "/***/X");
+}
+
 TEST_F(ProgramTest, EditsReachTheFileOnlyThroughTheMenusEscape) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
   device.Type("2").Type("X").Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files), 0);
+  EXPECT_EQ(RunProgram(state, files).status, 0);
   const std::vector<uint8_t> bytes = FileBytes();
   ASSERT_EQ(bytes.size(), kRecordSize);
   EXPECT_EQ(DecodeRecord(std::span<const uint8_t, kRecordSize>(bytes.data(), kRecordSize)).separator, "/***/X");

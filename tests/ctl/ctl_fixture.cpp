@@ -1,8 +1,12 @@
 #include "ctl/ctl_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "posix/posix_file_system.h"
@@ -19,6 +23,23 @@ CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& in
 CtlRun CtlFixture::Run(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
                        std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
   arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
+  return Execute(files, pause, arguments, input, terminalWidth);
+}
+
+CtlRun CtlFixture::RunInside(FileSystem& files, const std::vector<std::string>& arguments) {
+  const int before = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (before < 0 || chdir(directory_.path().c_str()) != 0)
+    throw std::runtime_error("cannot enter the scratch directory");
+  const CtlRun run = Execute(
+      files, [](std::chrono::milliseconds) {}, arguments, "", 0);
+  const bool back = fchdir(before) == 0;
+  close(before);
+  if (!back) throw std::runtime_error("cannot return from the scratch directory");
+  return run;
+}
+
+CtlRun CtlFixture::Execute(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
+                           const std::vector<std::string>& arguments, const std::string& input, size_t terminalWidth) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;

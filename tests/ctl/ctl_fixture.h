@@ -37,6 +37,10 @@ class CtlFixture {
   // The same over `files`, pausing with `pause` while the file's lock is held.
   CtlRun Run(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
              std::vector<std::string> arguments, const std::string& input = "", size_t terminalWidth = 0);
+  // `chvoxctl ARGS...` over `files` from inside the scratch directory, with no
+  // -C: the store then walks no directory on the way to CHVOX.CFG, so a
+  // fault's count of calls is the save's own.
+  CtlRun RunInside(FileSystem& files, const std::vector<std::string>& arguments);
   std::string File() const { return (directory_ / "CHVOX.CFG").string(); }
   FileState State() const;
   std::optional<std::vector<uint8_t>> Bytes() const { return State().bytes; }
@@ -45,6 +49,9 @@ class CtlFixture {
   const std::filesystem::path& Directory() const { return directory_.path(); }
 
  private:
+  static CtlRun Execute(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
+                        const std::vector<std::string>& arguments, const std::string& input, size_t terminalWidth);
+
   ScratchDirectory directory_;
 };
 

@@ -1,5 +1,6 @@
-// chvoxctl's changes under the writers' lock, and its reads of a file that
-// cannot be read: run in-process, the other writer played by the test.
+// chvoxctl's changes under the writers' lock, its saves that fail part-way,
+// and its reads of a file that cannot be read: run in-process, the other
+// writer played by the test.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <streambuf>
 
@@ -53,6 +56,81 @@ TEST(CtlReadError, EveryCommandFailsWithStatus5AndWritesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "chvoxctl: " + ctl.File() + ": cannot read: Input/output error\n");
     EXPECT_EQ(ctl.State(), before);
+  }
+}
+
+// A save that fails before the new record is in the file leaves the file as
+// it was: status 5, its reason, no report. One whose step fails after (a
+// close, a flush of the directory, a record written in place but not flushed)
+// has made the change: status 0, reported as made, with a warning naming the
+// step, on standard error and in the JSON.
+TEST(CtlSaveFaults, TheStatusAndTheReportSayWhatTheFileHolds) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool linked;  // a second name: saved in place
+    std::vector<std::string> options;
+    Status status;
+    std::string words;  // the failed step's
+  };
+  const Case cases[] = {
+      {"CopyWriteFull", {CallKind::kWrite, 1, ENOSPC}, false, {"--json"}, Status::kFileError, "cannot write"},
+      {"CopySyncIo", {CallKind::kSync, 1, EIO}, false, {"--json"}, Status::kFileError, "cannot flush to disk"},
+      {"RenameIo", {CallKind::kRename, 1, EIO}, false, {}, Status::kFileError, "cannot replace"},
+      {"CloseAfterRenameIo", {CallKind::kClose, 1, EIO}, false, {"--json"}, Status::kOk, "cannot close"},
+      {"DirectorySyncIo",
+       {CallKind::kSync, 2, EIO},
+       false,
+       {"--json"},
+       Status::kOk,
+       "cannot flush its directory to disk"},
+      {"DirectorySyncIoWithoutJson",
+       {CallKind::kSync, 2, EIO},
+       false,
+       {},
+       Status::kOk,
+       "cannot flush its directory to disk"},
+      {"InPlaceWriteFull",
+       {CallKind::kWrite, 1, ENOSPC},
+       true,
+       {"--json"},
+       Status::kFileError,
+       "cannot write in place"},
+      {"InPlaceSyncIo", {CallKind::kSync, 1, EIO}, true, {"--json"}, Status::kOk, "cannot flush to disk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    if (c.linked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
+    const FileState before = ctl.State();
+    FaultyFileSystem files(c.fault);
+    std::vector<std::string> arguments{"set"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("fgText=1");
+    const CtlRun run = ctl.RunInside(files, arguments);
+    ASSERT_TRUE(files.Fired());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string reason = std::string(c.words) + ": " + std::strerror(c.fault.error);
+    RecordBytes changed = FirstRunBytes();
+    changed[149] = 1;  // fgText
+    if (c.status != Status::kOk) {
+      EXPECT_EQ(run.err, "chvoxctl: CHVOX.CFG: " + reason + "\n");
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(ctl.State(), before);
+      continue;
+    }
+    const std::string late = reason + "; the change is made, but may not survive a power loss";
+    EXPECT_EQ(run.err, "chvoxctl: warning: CHVOX.CFG: " + late + "\n");
+    EXPECT_EQ(ctl.Bytes(), AsBytes(changed));
+    if (c.options.empty()) {
+      EXPECT_EQ(run.out, "");
+      continue;
+    }
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["changed"], true);
+    EXPECT_EQ(report["warning"], late);
+    EXPECT_EQ(report["changes"].size(), 1u);
   }
 }
 
@@ -173,30 +251,35 @@ class LockWatchingBuffer final : public std::streambuf {
   int underLock_ = 0;
 };
 
-// What chvoxctl has to say about a change (the warning about a short file,
-// the lines of --verbose, JSON) is written once the lock is let go.
+// What chvoxctl has to say about a change (the warning about a short file or
+// a failed flush, the lines of --verbose, JSON) is written once the lock is
+// let go.
 TEST(CtlLock, NothingIsWrittenWhileTheLockIsHeld) {
   struct Case {
     std::vector<std::string> arguments;
     std::string input;
     std::string err;  // a part of standard error
+    Fault fault = {CallKind::kLock, 0, 0};
+    bool linked = false;  // a second name: saved in place, the lock on the file that stays
   };
   const Case cases[] = {
       {{"set", "fgText=1"}, "", "holds 10 bytes, not 343"},
       {{"set", "--verbose", "fgText=1"}, "", "holds 10 bytes, not 343"},
       {{"load", "--json", "-"}, "fgText = 1\n", "holds 10 bytes, not 343"},
       {{"reset", "--recovery"}, "", "holds 10 bytes, not 343"},
+      {{"set", "--json", "fgText=1"}, "", "may not survive a power loss", {CallKind::kSync, 1, EIO}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     CtlFixture ctl;
     ctl.Write(Bytes(10, 0));
+    if (c.linked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
     LockWatchingBuffer out(ctl.File());
     LockWatchingBuffer err(ctl.File());
     std::ostream output(&out);
     std::ostream error(&err);
     std::istringstream input(c.input);
-    PosixFileSystem files;
+    FaultyFileSystem files(c.fault);
     ctl::Environment environment{files, [](milliseconds) {}, input, output, error, 0};
     std::vector<std::string> arguments{"-C", ctl.Directory().string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());

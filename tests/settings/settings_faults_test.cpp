@@ -44,6 +44,7 @@ enum class Scenario {
   kFirstRunShared,
   kExistingShared,
   kSaveShared,
+  kSaveGone,  // SaveSettings of SampleRecord(2) where the file is gone: made anew
 };
 // What CHVOX.CFG holds afterwards. kTorn: part new, part old, which only a
 // file system that stops a one-sector write part-way could bring about.
@@ -63,6 +64,9 @@ struct FaultCase {
   Path path = Path::kReplaced;
   test::Traits traits = {};
   const char* reason = nullptr;  // on standard error, for a failure with no errno of its own
+  // A save whose step failed once the record was in the file: it completes
+  // (status 0) with a warning naming that step, in these words.
+  const char* late = nullptr;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
@@ -72,6 +76,7 @@ constexpr auto kExisting = Scenario::kExisting;
 constexpr auto kSave = Scenario::kSave;
 constexpr auto kKept = Scenario::kSaveKept;
 constexpr auto kLinked = Scenario::kSaveLinked;
+constexpr auto kGone = Scenario::kSaveGone;
 constexpr auto kInPlace = Path::kInPlace;
 constexpr auto kReplaced = Path::kReplaced;
 constexpr test::Traits kNoUnnamedFiles{false};
@@ -90,7 +95,10 @@ constexpr const char* kPlanted =
 // mode, the copy's stat and attributes read back; sync, link, rename, close;
 // open, sync and close of the directory; then the close of the unwritten old
 // file. In place (two links): the same up to the listing, then pwrite,
-// ftruncate, sync and close of the file.
+// ftruncate, sync and close of the file. Where the file is gone: the open of
+// the directory, the readlink and the open of the file (both finding none),
+// the listing, create, write, sync, link to the file's name, close; open,
+// sync and close of the directory.
 const FaultCase kCases[] = {
     {.name = "FirstRunCreateAccess",
      .scenario = kFirstRun,
@@ -348,9 +356,10 @@ const FaultCase kCases[] = {
     {.name = "SaveCloseIo",
      .scenario = kSave,
      .fault = {CallKind::kClose, 1, EIO},
-     .status = 101,
-     .step = "SaveSettings.close",
-     .after = After::kNew},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .late = "cannot close"},
     {.name = "SaveRenameIo",
      .scenario = kSave,
      .fault = {CallKind::kRename, 1, EIO},
@@ -379,9 +388,10 @@ const FaultCase kCases[] = {
     {.name = "SaveDirectorySyncIo",
      .scenario = kSave,
      .fault = {CallKind::kSync, 2, EIO},
-     .status = 101,
-     .step = "SaveSettings.syncDir",
-     .after = After::kNew},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .late = "cannot flush its directory to disk"},
     {.name = "SaveUnwrittenCloseIo",
      .scenario = kSave,
      .fault = {CallKind::kClose, 3, EIO},
@@ -602,24 +612,61 @@ const FaultCase kCases[] = {
      .status = 101,
      .step = "SaveSettings.overwrite",
      .after = After::kTorn},
+    // The record is written over the old one: what fails after it is late.
     {.name = "SaveInPlaceTruncateIo",
      .scenario = kLinked,
      .fault = {CallKind::kTruncate, 1, EIO},
-     .status = 101,
-     .step = "SaveSettings.truncate",
-     .after = After::kNew},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .beep = false,
+     .path = kInPlace,
+     .late = "cannot cut to the record's size"},
     {.name = "SaveInPlaceSyncIo",
      .scenario = kLinked,
      .fault = {CallKind::kSync, 1, EIO},
-     .status = 101,
-     .step = "SaveSettings.sync",
-     .after = After::kNew},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .beep = false,
+     .path = kInPlace,
+     .late = "cannot flush to disk"},
     {.name = "SaveInPlaceCloseIo",
      .scenario = kLinked,
      .fault = {CallKind::kClose, 1, EIO},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .beep = false,
+     .path = kInPlace,
+     .late = "cannot close"},
+    // The file gone by the save: made anew, given its name only while free.
+    {.name = "SaveGoneSyncIo",
+     .scenario = kGone,
+     .fault = {CallKind::kSync, 1, EIO},
      .status = 101,
-     .step = "SaveSettings.close",
-     .after = After::kNew},
+     .step = "SaveSettings.sync",
+     .after = After::kAbsent},
+    {.name = "SaveGoneLinkIo",
+     .scenario = kGone,
+     .fault = {CallKind::kLink, 1, EIO},
+     .status = 101,
+     .step = "SaveSettings.link",
+     .after = After::kAbsent},
+    {.name = "SaveGoneCloseIo",
+     .scenario = kGone,
+     .fault = {CallKind::kClose, 1, EIO},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .late = "cannot close"},
+    {.name = "SaveGoneDirectorySyncIo",
+     .scenario = kGone,
+     .fault = {CallKind::kSync, 2, EIO},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .late = "cannot flush its directory to disk"},
     // A link on the way in a sticky directory anyone may write, neither the
     // saver's nor the directory owner's, is refused where it stands, however
     // the path reaches it; the same links another user did not plant lead
@@ -712,7 +759,8 @@ struct RunResult {
 // checks besides what every row checks.
 struct ScenarioSteps {
   std::optional<std::string> (*prepare)(struct stat& owner);
-  void (*operate)(test::FaultyFileSystem& files, Console& console, SettingsRecord& record);
+  // The save's warning, if any.
+  std::optional<std::string> (*operate)(test::FaultyFileSystem& files, Console& console, SettingsRecord& record);
   void (*check)(const RunResult& run);
 };
 
@@ -763,11 +811,14 @@ std::optional<std::string> SharedLinksToAFile(struct stat& owner) {
   return std::nullopt;
 }
 
-void Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
+std::optional<std::string> Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
   LoadSettings(console, files, record);
+  return std::nullopt;
 }
 
-void Save(test::FaultyFileSystem& files, Console&, SettingsRecord&) { SaveSettings(files, SampleRecord(2)); }
+std::optional<std::string> Save(test::FaultyFileSystem& files, Console&, SettingsRecord&) {
+  return SaveSettings(files, SampleRecord(2));
+}
 
 // A load beeps only on a failed read, and gives the recovery set then; one
 // that completes without a beep gives the file's record.
@@ -811,6 +862,12 @@ void CheckSave(const RunResult& run) {
 void CheckSaveKept(const RunResult& run) {
   CheckSave(run);
   EXPECT_EQ(AttributeOf(kSettingsFileName), kAttributeValue);
+}
+
+void CheckSaveGone(const RunResult& run) {
+  if (run.c.after == After::kNew) {
+    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+  }
 }
 
 // Saved in place, so both names still show the one file.
@@ -861,6 +918,8 @@ ScenarioSteps StepsOf(Scenario scenario) {
       return {SharedLinksToAFile, Load, CheckLoadShared};
     case Scenario::kSaveShared:
       return {SharedLinksToAFile, Save, CheckSaveShared};
+    case kGone:
+      return {NoFile, Save, CheckSaveGone};
   }
   return {};
 }
@@ -881,11 +940,18 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
   ScriptedDevice device;
   Console console(device);
   SettingsRecord record = SampleRecord(7);
-  const std::optional<ProgramExit> exit = test::Attempt([&] { steps.operate(files, console, record); });
+  std::optional<std::string> warning;
+  const std::optional<ProgramExit> exit = test::Attempt([&] { warning = steps.operate(files, console, record); });
   ASSERT_TRUE(files.Fired()) << "the planned failure never happened";
 
   if (c.status == 0) {
     EXPECT_FALSE(exit.has_value()) << exit->standardOutput;
+    if (c.late == nullptr) {
+      EXPECT_EQ(warning, std::nullopt);
+    } else {
+      EXPECT_EQ(warning, std::string("chvoxcfg: warning: CHVOX.CFG: ") + c.late + ": " + std::strerror(c.fault.error) +
+                             "; the settings are saved, but may not survive a power loss\n");
+    }
   } else {
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, c.status);

@@ -563,9 +563,9 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
     PosixFileSystem files;
     NeverWait wait;
     const std::optional<ProgramExit> save = Attempt([&] {
-      const auto failure =
-          UpdateSettingsFile(files, path, wait, [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); });
-      if (failure) FatalIoError(*failure);
+      const SettingsUpdate update = OrFatalIoError(
+          UpdateSettingsFile(files, path, wait, [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); }));
+      EXPECT_FALSE(update.lateFailure.has_value());
     });
     EXPECT_EQ(FileBytes("private.cfg"), c.followed ? kNew : kOld);
     EXPECT_TRUE(fs::is_symlink(link));
@@ -600,9 +600,9 @@ TEST(SaveLongName, ANewFileWithTheLongestNameIsMadeAndSavedAgain) {
       for (const int variant : {1, 2}) {  // made, then saved again
         if (variant == 2) WriteFileBytes(leftover, kOld);
         const std::optional<ProgramExit> save = Attempt([&] {
-          const auto failure = UpdateSettingsFile(
-              files, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); });
-          if (failure) FatalIoError(*failure);
+          const SettingsUpdate update = OrFatalIoError(UpdateSettingsFile(
+              files, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); }));
+          EXPECT_FALSE(update.lateFailure.has_value());
         });
         EXPECT_FALSE(save.has_value()) << save->standardError;
         EXPECT_EQ(FileBytes(name), AsVector(EncodeRecord(SampleRecord(variant))));

@@ -78,10 +78,10 @@ SettingsRecord UnlikeInEverySetting(const SettingsRecord& record) {
 
 namespace chvox {
 
-void SaveSettings(FileSystem& files, const SettingsRecord& record) {
+std::optional<std::string> SaveSettings(FileSystem& files, const SettingsRecord& record) {
   ScriptedDevice device;
   Console console(device);
-  SaveSettings(console, files, record, test::UnlikeInEverySetting(record));
+  return SaveSettings(console, files, record, test::UnlikeInEverySetting(record));
 }
 
 }  // namespace chvox

@@ -45,7 +45,8 @@ SettingsRecord UnlikeInEverySetting(const SettingsRecord& record);
 namespace chvox {
 
 // The editor's save of a session that changed every setting: `record` whole,
-// over whatever the file holds, through the same steps and lock.
-void SaveSettings(FileSystem& files, const SettingsRecord& record);
+// over whatever the file holds, through the same steps and lock. Gives the
+// warning of a step that failed once the record was in the file.
+std::optional<std::string> SaveSettings(FileSystem& files, const SettingsRecord& record);
 
 }  // namespace chvox

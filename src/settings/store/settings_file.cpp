@@ -67,6 +67,16 @@ constexpr int kMaxLinks = 40;
   throw StoreFailure{step, code, std::string(reason), std::string(file)};
 }
 
+// Once the record is in the file, a failed step no longer undoes the change:
+// it unwinds as the change's late failure, the steps after it left undone,
+// and the change is reported as made.
+struct LateFailure {
+  StoreFailure failure;
+};
+[[noreturn]] void FailLate(const IoStep& step, int error, std::string_view file) {
+  throw LateFailure{FailureOf(step, error, file)};
+}
+
 // 0 or -errno. A write that makes no progress on a disk file means it is full.
 int WriteAll(FileSystem& files, int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -471,7 +481,7 @@ void SyncDirectory(FileSystem& files, const Target& target) {
   if (fd < 0) return;
   const int result = files.Sync(fd);
   files.Close(fd);
-  if (result < 0 && result != -EINVAL) Fail(kSaveSyncDir, -result, target.label);
+  if (result < 0 && result != -EINVAL) FailLate(kSaveSyncDir, -result, target.label);
 }
 
 // Writes a new copy and renames it over the name. Any failure that says the
@@ -496,7 +506,7 @@ bool SaveByRename(FileSystem& files, const Target& target, const Existing& old, 
   // that moment; the copy is already on disk, so it can lose nothing.
   if (const int result = copy.Name(); result < 0) return cannot(kSaveLink, result);
   if (const int result = copy.Rename(); result < 0) return cannot(kSaveRename, result);
-  if (const int result = copy.Close(); result < 0) Fail(kSaveClose, -result, target.label);
+  if (const int result = copy.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
 }
@@ -515,7 +525,7 @@ bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes
   } else if (result < 0) {
     Fail(kSaveLink, -result, target.label);
   }
-  if (const int result = copy.Close(); result < 0) Fail(kSaveClose, -result, target.label);
+  if (const int result = copy.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
   SyncDirectory(files, target);
   return true;
 }
@@ -554,9 +564,10 @@ int CreateWithFirstRunDefaults(FileSystem& files, const Target& here) {
 
 // The record over the old one: a single write of 343 bytes at offset 0 lies
 // within the file's first disk sector, so a crash leaves one record or the
-// other; then the file is cut to the record and flushed. Links, owner, mode
-// and attributes stay what they were, being the same file's. A file-size
-// limit below a record would stop the write part-way, so it is refused first.
+// other; then the file is cut to the record and flushed, each of which can
+// only fail late. Links, owner, mode and attributes stay what they were,
+// being the same file's. A file-size limit below a record would stop the
+// write part-way, so it is refused first.
 void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const RecordBytes& bytes) {
   if (files.FileSizeLimit() < kRecordSize) Fail(kSaveOverwrite, EFBIG, target.label);
   for (size_t done = 0; done < bytes.size();) {
@@ -566,9 +577,9 @@ void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const 
     done += static_cast<size_t>(written);
   }
   if (const int result = files.Truncate(old.fd.get(), kRecordSize); result < 0)
-    Fail(kSaveTruncate, -result, target.label);
-  if (const int result = files.Sync(old.fd.get()); result < 0) Fail(kSaveSync, -result, target.label);
-  if (const int result = old.fd.Close(); result < 0) Fail(kSaveClose, -result, target.label);
+    FailLate(kSaveTruncate, -result, target.label);
+  if (const int result = files.Sync(old.fd.get()); result < 0) FailLate(kSaveSync, -result, target.label);
+  if (const int result = old.fd.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
 }
 
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`
@@ -693,14 +704,16 @@ StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string&
   }
 }
 
-std::optional<StoreFailure> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
+StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
                                                const RecordChange& change) {
   try {
     Update(files, path, wait, change);
   } catch (const StoreFailure& failure) {
     return failure;
+  } catch (const LateFailure& late) {
+    return SettingsUpdate{late.failure};
   }
-  return std::nullopt;
+  return SettingsUpdate{};
 }
 
 }  // namespace chvox

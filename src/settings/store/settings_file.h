@@ -38,13 +38,21 @@ StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string&
 // `exists` when there is none); nothing to leave the file as it is.
 using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile& now)>;
 
+// A change that reached the file (or that had nothing to write).
+struct SettingsUpdate {
+  // A step that failed once the record was in the file (a close, a flush,
+  // the cut to the record's size): the change is made and the file holds
+  // the new record, but it may not survive a power loss.
+  std::optional<StoreFailure> lateFailure;
+};
+
 // Every change of the file goes through here, so that writers take turns:
 // with the writers' lock held (waiting as `wait` allows), the file is read
 // as it is now, `change` gives the record, and the record replaces the
-// file's whole content; the lock is let go once the record is on disk. The
-// failed step, if any: a file that cannot be read then fails with nothing
-// written.
-std::optional<StoreFailure> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
+// file's whole content; the lock is let go once the record is on disk. A
+// failed step before the record is in the file is the result, with the file
+// as it was: a file that cannot be read then fails with nothing written.
+StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
                                                const RecordChange& change);
 
 }  // namespace chvox
