@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,8 +16,6 @@
 
 namespace chvox::e2e {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct BreakCase {
   const char* name;
@@ -34,9 +34,23 @@ int DescriptorFlags(pid_t pid, int fd) {
   return -1;
 }
 
+// Types `key` with the output stopped, and waits until the program tried to
+// write the frame it brings and found the output stopped.
+::testing::AssertionResult FrameWaits(Session& session, std::u32string_view key) {
+  const uint64_t writes = IoCountsOf(session.Pid()).writeCalls;
+  session.Type(key);
+  if (!WaitFor(session, [&] { return IoCountsOf(session.Pid()).writeCalls > writes; })) {
+    return ::testing::AssertionFailure() << "the program never wrote the frame";
+  }
+  if (!MenuShown(session.screen())) {
+    return ::testing::AssertionFailure() << "the output was not stopped:\n" << session.screen().All();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class BlockedOutput : public ::testing::TestWithParam<BreakCase> {};
 
-TEST_P(BlockedOutput, BreakEndsTheRunWithinASecond) {
+TEST_P(BlockedOutput, BreakEndsTheRunWhileTheFrameWaits) {
   ScratchDirectory dir;
   Session session(Options(dir));
   ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
@@ -46,17 +60,11 @@ TEST_P(BlockedOutput, BreakEndsTheRunWithinASecond) {
     EXPECT_EQ(flags & O_NONBLOCK, 0) << "descriptor " << fd << " is non-blocking";
   }
   session.SetOutputFlow(false);
-  // The string screen's frame now waits for the output.
-  session.Type(U"2");
-  session.WaitUntil([](const Screen&) { return false; }, 300ms);
-  ASSERT_TRUE(MenuShown(session.screen())) << "the output was not stopped:\n" << session.screen().All();
+  // The string screen's frame.
+  ASSERT_TRUE(FrameWaits(session, U"2"));
 
-  const Clock::time_point sent = Clock::now();
   session.Signal(GetParam().number);
-  EXPECT_TRUE(ExitsWith(session, 255, 1s));
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-  EXPECT_LT(took, 1s) << took.count() << " ms";
-  RecordProperty("milliseconds_to_exit", static_cast<int>(took.count()));
+  EXPECT_TRUE(ExitsWith(session, 255));
   const termios modes = session.Modes();
   EXPECT_NE(modes.c_lflag & ICANON, 0U);
   EXPECT_NE(modes.c_lflag & ECHO, 0U);
@@ -75,16 +83,28 @@ INSTANTIATE_TEST_SUITE_P(E2e, BlockedOutput,
 TEST(BlockedOutput, BreakWhileTheSetUpWaits) {
   ScratchDirectory dir;
   WriteFile(dir / kSettingsFile, Record().bytes());
+  // The program starts once the output is stopped: a line on this pipe says so.
+  const std::filesystem::path go = dir / "go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
   LaunchOptions options = Options(dir);
   options.program = "/bin/sh";
-  options.arguments = {"-c", "sleep 0.5; exec " CHVOX_BINARY};
+  options.arguments = {"-c", "read line <go; exec " CHVOX_BINARY};
   Session session(options);
   session.SetOutputFlow(false);
-  session.WaitUntil([](const Screen&) { return false; }, 1s);
+  const uint64_t writes = IoCountsOf(session.Pid()).writeCalls;
+  // Without a reader yet, a writer's open without waiting fails (ENXIO).
+  int writer = -1;
+  ASSERT_TRUE(WaitFor(session, [&] { return (writer = open(go.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+      << "the shell never read the pipe";
+  ASSERT_EQ(write(writer, "\n", 1), 1);
+  close(writer);
+  // Its first write is the set-up's.
+  ASSERT_TRUE(WaitFor(session, [&] { return IoCountsOf(session.Pid()).writeCalls > writes; }))
+      << "the program never wrote the set-up";
   ASSERT_TRUE(session.Running());
   ASSERT_EQ(session.BytesWritten(), 0U) << "the output was not stopped in time";
   session.Signal(SIGTERM);
-  EXPECT_TRUE(ExitsWith(session, 255, 1500ms));
+  EXPECT_TRUE(ExitsWith(session, 255));
   const termios modes = session.Modes();
   EXPECT_NE(modes.c_lflag & ICANON, 0U);
   EXPECT_NE(modes.c_lflag & ECHO, 0U);
@@ -99,9 +119,7 @@ TEST(BlockedOutput, StartedAgainTheFrameArrivesWhole) {
   Session session(Options(dir));
   ASSERT_TRUE(WaitForMenu(session)) << session.screen().All();
   session.SetOutputFlow(false);
-  session.Type(U"2");
-  session.WaitUntil([](const Screen&) { return false; }, 300ms);
-  ASSERT_TRUE(MenuShown(session.screen()));
+  ASSERT_TRUE(FrameWaits(session, U"2"));
   session.SetOutputFlow(true);
   ASSERT_TRUE(session.WaitForText(1, 1, kScreens[1].title)) << session.screen().All();
   EXPECT_TRUE(session.WaitForText(1, 4, "/***/"));

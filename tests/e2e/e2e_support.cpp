@@ -219,6 +219,27 @@ bool OpenScreen(Session& session, const ScreenEntry& entry) {
   return session.WaitForText(1, 1, entry.title);
 }
 
+IoCounts IoCountsOf(pid_t pid) {
+  IoCounts counts;
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") counts.bytesRead = value;
+    if (name == "syscw:") counts.writeCalls = value;
+  }
+  return counts;
+}
+
+bool WaitFor(Session& session, const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    session.Pump(1ms);
+  }
+  return true;
+}
+
 size_t Occurrences(std::string_view text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,18 @@ bool DosCursor(const Screen& screen);
 
 // How many times `part` stands in `text`, not overlapping.
 size_t Occurrences(std::string_view text, std::string_view part);
+
+// What the kernel counts of a process's I/O so far (/proc/PID/io; zeros
+// where it cannot be read): events no screen shows, to wait for.
+struct IoCounts {
+  uint64_t bytesRead = 0;   // every byte a read returned
+  uint64_t writeCalls = 0;  // a write that found the output stopped counts too
+};
+IoCounts IoCountsOf(pid_t pid);
+// Pumps the session until `condition` holds, looking at least every
+// millisecond, for conditions that no output of the program signals. False
+// at the deadline.
+bool WaitFor(Session& session, const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWait);
 
 // Exits with `code` within the deadline.
 ::testing::AssertionResult ExitsWith(Session& session, int code, std::chrono::milliseconds timeout = kWait);

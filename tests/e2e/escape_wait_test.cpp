@@ -2,8 +2,6 @@
 // briefly for the rest before it takes an Escape byte as the key Escape.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "e2e_support.h"
 
 namespace chvox::e2e {
@@ -19,10 +17,12 @@ TEST(EscapeWait, JoinsASplitSequenceAndThenTakesALoneEscape) {
   ASSERT_TRUE(OpenScreen(session, kScreens[2])) << screen.All();
   ASSERT_TRUE(Highlighted(screen, 3)) << screen.All();
 
-  // Down, as ESC [ and a B that follows 20 ms later: Escape would leave the
-  // screen, Alt-[ and B would do nothing.
+  // Down, as ESC [ and a B that follows once the program has read the ESC [
+  // on its own: Escape would leave the screen, Alt-[ and B would do nothing.
+  const uint64_t read = IoCountsOf(session.Pid()).bytesRead;
   session.SendBytes("\x1b[");
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(WaitFor(session, [&] { return IoCountsOf(session.Pid()).bytesRead >= read + 2; }))
+      << "the program never read ESC [";
   session.SendBytes("B");
   ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return Highlighted(s, 4); })) << screen.All();
   EXPECT_FALSE(Highlighted(screen, 3));
