@@ -267,19 +267,19 @@ std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const C
 
 // Read, change and save under the writers' lock, the file read again once
 // the lock is held, so that a change made meanwhile by anyone is kept. A dry
-// run only reads, as get does: no lock, no clean-up, nothing written. Every
-// word is written once the lock is let go.
+// run takes the change's first steps, so it fails where the change would
+// (the file opened for writing; a missing one's directory asked whether it
+// may be made), and then only reads: no lock, no clean-up, nothing written.
+// Every word is written once the lock is let go.
 template <class Change>
 Status Update(Context& c, const Change& change) {
   Outcome outcome;
   std::optional<StoreFailure> failure;
   if (c.call.Has(kDryRun)) {
-    ReadOnlyFiles reader(c.env.files);
-    const auto read = ReadSettingsFile(reader, c.call.path, false);
+    ReadOnlyFiles prober(c.env.files, ReadOnlyFiles::Opening::kAsAsked);
+    const auto read = ReadSettingsFileForChange(prober, c.call.path);
     if (const auto* failed = std::get_if<StoreFailure>(&read)) return FileError(c.env, *failed);
-    const auto& file = std::get<SettingsFile>(read);
-    if (file.readError != 0) return CannotRead(c, file);
-    Changed(c, file, change, outcome);
+    Changed(c, std::get<SettingsFile>(read), change, outcome);
   } else {
     BoundedWait wait(c);
     auto update = UpdateSettingsFile(c.env.files, c.call.path, wait,

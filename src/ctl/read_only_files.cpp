@@ -10,8 +10,9 @@ int ReadOnlyFiles::OpenAt(int directory, const std::string& name, int flags, mod
   if ((flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return -EROFS;
   // Without O_NONBLOCK, opening a FIFO for reading waits for a writer; the
   // store refuses what it opened as not a regular file.
-  if ((flags & O_PATH) == 0) flags = (flags & ~O_ACCMODE) | O_RDONLY | O_NONBLOCK;
-  return files_.OpenAt(directory, name, flags, mode);
+  if ((flags & O_PATH) != 0) return files_.OpenAt(directory, name, flags, mode);
+  if (opening_ == Opening::kForReading) flags = (flags & ~O_ACCMODE) | O_RDONLY;
+  return files_.OpenAt(directory, name, flags | O_NONBLOCK, mode);
 }
 
 ssize_t ReadOnlyFiles::Write(int, std::span<const uint8_t>) { return -EBADF; }

@@ -8,10 +8,14 @@ namespace chvox::ctl {
 
 class ReadOnlyFiles final : public FileSystem {
  public:
-  explicit ReadOnlyFiles(FileSystem& files) : files_(files) {}
+  // kAsAsked: a dry run opens the file for writing, as the change would, to
+  // learn whether it may; every change is still refused.
+  enum class Opening { kForReading, kAsAsked };
+  explicit ReadOnlyFiles(FileSystem& files, Opening opening = Opening::kForReading)
+      : files_(files), opening_(opening) {}
 
-  // Opens for reading whatever access is asked, and without waiting (a FIFO);
-  // creating or truncating fails.
+  // Opens for reading whatever access is asked (unless kAsAsked), and
+  // without waiting (a FIFO); creating or truncating fails.
   int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override { return files_.Read(fd, buffer); }
   int Close(int fd) override { return files_.Close(fd); }
@@ -20,6 +24,9 @@ class ReadOnlyFiles final : public FileSystem {
   }
   int ReadLinkAt(int directory, const std::string& name, std::string& target) override {
     return files_.ReadLinkAt(directory, name, target);
+  }
+  int AccessAt(int directory, const std::string& name, int mode) override {
+    return files_.AccessAt(directory, name, mode);
   }
   int ListDirectory(int directory, std::vector<std::string>& names) override {
     return files_.ListDirectory(directory, names);
@@ -51,6 +58,7 @@ class ReadOnlyFiles final : public FileSystem {
 
  private:
   FileSystem& files_;
+  Opening opening_;
 };
 
 }  // namespace chvox::ctl

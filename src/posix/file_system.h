@@ -36,6 +36,9 @@ class FileSystem {
   virtual int ReadLinkAt(int directory, const std::string& name, std::string& target) = 0;
   virtual int RenameAt(int directory, const std::string& from, const std::string& to) = 0;
   virtual int UnlinkAt(int directory, const std::string& name) = 0;
+  // faccessat with the effective IDs (AT_EACCESS): 0 when this user may
+  // (`mode` R_OK, W_OK, X_OK), as the system would judge an open.
+  virtual int AccessAt(int directory, const std::string& name, int mode) = 0;
   // Gives a file made with O_TMPFILE a name in the directory.
   virtual int LinkAt(int fd, int directory, const std::string& name) = 0;
   // The names in the directory, "." and ".." left out.

@@ -99,6 +99,10 @@ int PosixFileSystem::UnlinkAt(int directory, const std::string& name) {
   return Retry([&] { return ::unlinkat(directory, name.c_str(), 0); });
 }
 
+int PosixFileSystem::AccessAt(int directory, const std::string& name, int mode) {
+  return Retry([&] { return ::faccessat(directory, name.c_str(), mode, AT_EACCESS); });
+}
+
 int PosixFileSystem::LinkAt(int fd, int directory, const std::string& name) {
   // The unprivileged way to name an O_TMPFILE file; linking the descriptor
   // itself (AT_EMPTY_PATH) needs CAP_DAC_READ_SEARCH, so it only stands in

@@ -63,46 +63,66 @@ TEST(CtlReadError, EveryCommandFailsWithStatus5AndWritesNothing) {
 // it was: status 5, its reason, no report. One whose step fails after (a
 // close, a flush of the directory, a record written in place but not flushed)
 // has made the change: status 0, reported as made, with a warning naming the
-// step, on standard error and in the JSON.
+// step, on standard error and in the JSON. A dry run fails where the change
+// would, in the same words (a disk mounted read-only).
 TEST(CtlSaveFaults, TheStatusAndTheReportSayWhatTheFileHolds) {
+  enum class Start { kFile, kLinked, kMissing };  // kLinked: a second name, so saved in place
   struct Case {
     const char* name;
     Fault fault;
-    bool linked;  // a second name: saved in place
+    Start start;
     std::vector<std::string> options;
     Status status;
     std::string words;  // the failed step's
   };
+  constexpr auto kFile = Start::kFile;
+  constexpr auto kLinked = Start::kLinked;
+  constexpr auto kMissing = Start::kMissing;
+  const std::string readOnlyDisk = "cannot create the new copy in its directory";
   const Case cases[] = {
-      {"CopyWriteFull", {CallKind::kWrite, 1, ENOSPC}, false, {"--json"}, Status::kFileError, "cannot write"},
-      {"CopySyncIo", {CallKind::kSync, 1, EIO}, false, {"--json"}, Status::kFileError, "cannot flush to disk"},
-      {"RenameIo", {CallKind::kRename, 1, EIO}, false, {}, Status::kFileError, "cannot replace"},
-      {"CloseAfterRenameIo", {CallKind::kClose, 1, EIO}, false, {"--json"}, Status::kOk, "cannot close"},
+      {"CopyWriteFull", {CallKind::kWrite, 1, ENOSPC}, kFile, {"--json"}, Status::kFileError, "cannot write"},
+      {"CopySyncIo", {CallKind::kSync, 1, EIO}, kFile, {"--json"}, Status::kFileError, "cannot flush to disk"},
+      {"RenameIo", {CallKind::kRename, 1, EIO}, kFile, {}, Status::kFileError, "cannot replace"},
+      {"CloseAfterRenameIo", {CallKind::kClose, 1, EIO}, kFile, {"--json"}, Status::kOk, "cannot close"},
       {"DirectorySyncIo",
        {CallKind::kSync, 2, EIO},
-       false,
+       kFile,
        {"--json"},
        Status::kOk,
        "cannot flush its directory to disk"},
       {"DirectorySyncIoWithoutJson",
        {CallKind::kSync, 2, EIO},
-       false,
+       kFile,
        {},
        Status::kOk,
        "cannot flush its directory to disk"},
       {"InPlaceWriteFull",
        {CallKind::kWrite, 1, ENOSPC},
-       true,
+       kLinked,
        {"--json"},
        Status::kFileError,
        "cannot write in place"},
-      {"InPlaceSyncIo", {CallKind::kSync, 1, EIO}, true, {"--json"}, Status::kOk, "cannot flush to disk"},
+      {"InPlaceSyncIo", {CallKind::kSync, 1, EIO}, kLinked, {"--json"}, Status::kOk, "cannot flush to disk"},
+      {"ReadOnlyDisk", {CallKind::kOpen, 2, EROFS}, kFile, {}, Status::kFileError, "may not be written"},
+      {"DryRunReadOnlyDisk",
+       {CallKind::kOpen, 2, EROFS},
+       kFile,
+       {"--dry-run"},
+       Status::kFileError,
+       "may not be written"},
+      {"NewFileReadOnlyDisk", {CallKind::kCreate, 1, EROFS}, kMissing, {}, Status::kFileError, readOnlyDisk},
+      {"DryRunNewFileReadOnlyDisk",
+       {CallKind::kAccess, 1, EROFS},
+       kMissing,
+       {"--dry-run"},
+       Status::kFileError,
+       readOnlyDisk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CtlFixture ctl;
-    ctl.Write(FirstRunBytes());
-    if (c.linked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
+    if (c.start != kMissing) ctl.Write(FirstRunBytes());
+    if (c.start == kLinked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
     const FileState before = ctl.State();
     FaultyFileSystem files(c.fault);
     std::vector<std::string> arguments{"set"};

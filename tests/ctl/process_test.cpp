@@ -1,15 +1,22 @@
 // chvoxctl as processes: many setting different settings of one file at the
 // same moment, every change found afterwards, from a missing file (all race to
-// make it) and from an existing one; and a save the system refuses.
+// make it) and from an existing one; a save the system refuses; and dry runs
+// that must fail where the change would.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -224,6 +231,123 @@ TEST(CtlFileErrors, EveryCommandRefusesAFileThatIsNotARegularFile) {
   ASSERT_EQ(lstat(ctl.File().c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
+}
+
+// Each name in a directory with what it is: a file's bytes, a link's target,
+// or that it is a directory, with its permissions.
+std::map<std::string, std::string> Listing(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> listing;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    struct stat info {};
+    lstat(entry.path().c_str(), &info);
+    std::string what = std::to_string(info.st_mode) + " ";
+    if (entry.is_symlink()) {
+      what += "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      what += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    listing[entry.path().filename()] = what;
+  }
+  return listing;
+}
+
+void WriteFile(const std::string& path, const RecordBytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Between fork and exec: the user who has no privileges, as a change made by
+// an ordinary user runs (root may do anything). Standard output, the dry
+// run's lines, is not wanted.
+void AsAnOrdinaryUser() {
+  const int null = open("/dev/null", O_WRONLY);
+  dup2(null, STDOUT_FILENO);
+  if (geteuid() != 0) return;
+  const struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+    _exit(126);
+}
+
+// A dry run fails where the change would, with the same status and words,
+// and leaves everything as it was; where the change would go through (a
+// file it may write in a directory that takes no new file is saved in
+// place), the dry run goes through too. Each row runs the dry run, then the
+// change, as the same user: as an ordinary one where the row says so.
+TEST(CtlDryRun, FailsWhereTheChangeWouldAndWritesNothing) {
+  const bool root = geteuid() == 0;
+  const struct passwd* nobody = getpwnam("nobody");
+  struct Case {
+    const char* name;
+    std::string file;  // the -f operand
+    void (*setup)(const std::filesystem::path& directory, uid_t ordinary);
+    bool ordinaryUser;
+    int status;
+    std::string err;  // how standard error ends; "" for nothing
+  };
+  const Case cases[] = {
+      {"AMissingDirectory", "nonexistent/d/CHVOX.CFG", [](const std::filesystem::path&, uid_t) {}, false, 5,
+       ": cannot follow the path: No such file or directory\n"},
+      {"ALinkToNothing", "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t) { std::filesystem::create_symlink("gone.cfg", d / "CHVOX.CFG"); },
+       false, 5, ": cannot follow the path: a symbolic link to a file that does not exist\n"},
+      {"ADirectoryInItsPlace", "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t) { std::filesystem::create_directory(d / "CHVOX.CFG"); }, false, 5,
+       ": may not be written: Is a directory\n"},
+      {"ANewFileInADirectoryOfMode555", "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t) { chmod(d.c_str(), 0555); }, true, 5,
+       ": cannot create the new copy in its directory: Permission denied\n"},
+      {"AWritableFileInADirectoryOfMode555", "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t ordinary) {
+         const std::string file = (d / "CHVOX.CFG").string();
+         WriteFile(file, FirstRunBytes());
+         EXPECT_EQ(chown(file.c_str(), ordinary, static_cast<gid_t>(-1)), 0);
+         chmod(d.c_str(), 0555);
+       },
+       true, 0, ""},
+      {"AFileOfAnotherUsersOrReadOnly", "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t) {
+         const std::string file = (d / "CHVOX.CFG").string();
+         WriteFile(file, FirstRunBytes());
+         // Root's of mode 644 for nobody; for an ordinary user running the
+         // test, a file of its own that it may only read.
+         chmod(file.c_str(), geteuid() == 0 ? 0644 : 0444);
+         chmod(d.c_str(), 0777);
+       },
+       true, 5, ": may not be written: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.ordinaryUser && root && nobody == nullptr) {
+      ADD_FAILURE() << "no user \"nobody\" to run as";
+      continue;
+    }
+    CtlFixture ctl;
+    const std::filesystem::path& directory = ctl.Directory();
+    chmod(directory.c_str(), 0755);  // for "nobody" to enter
+    c.setup(directory, root ? nobody->pw_uid : geteuid());
+    const std::map<std::string, std::string> before = Listing(directory);
+    const std::function<void()> prepare =
+        c.ordinaryUser ? AsAnOrdinaryUser : [] { dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); };
+    const std::vector<std::string> command{"-C", directory.string(), "-f", c.file, "set"};
+    std::vector<std::string> dryRun = command;
+    dryRun.insert(dryRun.end(), {"--dry-run", "fgText=3"});
+    std::vector<std::string> change = command;
+    change.push_back("fgText=3");
+
+    const ProcessRun dry = RunChvoxctl(dryRun, prepare);
+    EXPECT_EQ(dry.status, c.status) << dry.err;
+    EXPECT_EQ(Listing(directory), before) << "the dry run changed the directory";
+    const ProcessRun real = RunChvoxctl(change, prepare);
+    EXPECT_EQ(real.status, c.status) << real.err;
+    EXPECT_EQ(dry.err, real.err);
+    if (c.err.empty()) {
+      EXPECT_EQ(dry.err, "");
+    } else {
+      EXPECT_THAT(dry.err, ::testing::EndsWith(c.err));
+    }
+    EXPECT_EQ(Listing(directory) != before, c.status == 0) << "the change is made exactly where it succeeds";
+    chmod(directory.c_str(), 0755);  // for the scratch directory's removal
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ class MemoryFileSystem final : public FileSystem {
   int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
   int RenameAt(int directory, const std::string& from, const std::string& to) override;
   int UnlinkAt(int directory, const std::string& name) override;
+  int AccessAt(int, const std::string&, int) override { return 0; }  // one user, who may do anything
   int LinkAt(int fd, int directory, const std::string& name) override;
   int ListDirectory(int directory, std::vector<std::string>& names) override;
   int ChangeMode(int fd, mode_t mode) override;

@@ -121,6 +121,11 @@ int FaultyFileSystem::RenameAt(int directory, const std::string& from, const std
   return real_.RenameAt(directory, from, to);
 }
 
+int FaultyFileSystem::AccessAt(int directory, const std::string& name, int mode) {
+  if (Fails(CallKind::kAccess)) return -fault_.error;
+  return real_.AccessAt(directory, name, mode);
+}
+
 int FaultyFileSystem::LinkAt(int fd, int directory, const std::string& name) {
   if (Fails(CallKind::kLink)) return -fault_.error;
   return real_.LinkAt(fd, directory, name);

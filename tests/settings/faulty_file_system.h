@@ -28,9 +28,10 @@ enum class CallKind {
   kGetAttribute,
   kSetAttribute,
   kRemoveAttribute,
-  kLock,  // the writers' lock: a fault with EWOULDBLOCK stands for another writer holding it
+  kLock,    // the writers' lock: a fault with EWOULDBLOCK stands for another writer holding it
+  kAccess,  // faccessat: a dry run asking whether a file may be made
 };
-inline constexpr size_t kCallKinds = 20;
+inline constexpr size_t kCallKinds = 21;
 
 struct Fault {
   CallKind kind;
@@ -63,6 +64,7 @@ class FaultyFileSystem final : public FileSystem {
   int ReadLinkAt(int directory, const std::string& name, std::string& target) override;
   int RenameAt(int directory, const std::string& from, const std::string& to) override;
   int UnlinkAt(int directory, const std::string& name) override { return real_.UnlinkAt(directory, name); }
+  int AccessAt(int directory, const std::string& name, int mode) override;
   int LinkAt(int fd, int directory, const std::string& name) override;
   int ListDirectory(int directory, std::vector<std::string>& names) override;
   int ChangeMode(int fd, mode_t mode) override;

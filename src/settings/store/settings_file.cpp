@@ -598,8 +598,9 @@ bool HoldLock(FileSystem& files, const Target& target, const Existing& old, Lock
   return same == 1;
 }
 
-// The record as the file holds it under the lock.
-SettingsFile ReadUnderLock(FileSystem& files, const Target& target, const Existing& old) {
+// The record as the file holds it, through the descriptor a change writes
+// through: under the lock for a change.
+SettingsFile ReadExisting(FileSystem& files, const Target& target, const Existing& old) {
   SettingsFile now;
   now.exists = true;
   now.size = static_cast<uint64_t>(old.info.st_size);
@@ -667,6 +668,18 @@ SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
   return file;
 }
 
+// A change's first steps, with no lock: for a missing file, where the change
+// would make its copy (O_TMPFILE or a named file, both needing write and
+// search permission on the directory) the directory is asked instead.
+SettingsFile ReadForChange(FileSystem& files, const std::string& path) {
+  const Target target = FindTarget(files, path);
+  const std::optional<Existing> old = OpenExisting(files, target);
+  if (old) return ReadExisting(files, target, *old);
+  if (const int result = files.AccessAt(target.directory.get(), ".", W_OK | X_OK); result < 0)
+    Fail(kSaveCreate, -result, target.label);
+  return SettingsFile{};
+}
+
 // Replaced by rename only when the new file cannot be told from the old one:
 // a regular file with one link, whose owner, group, mode and extended
 // attributes the new copy takes exactly, in a directory where the copy can be
@@ -682,7 +695,7 @@ void Update(FileSystem& files, const std::string& path, LockWait& wait, const Re
     std::optional<Existing> old = OpenExisting(files, target);
     if (old && !HoldLock(files, target, *old, wait, waited)) continue;
     RemoveLeftovers(files, target);
-    const std::optional<RecordBytes> bytes = change(old ? ReadUnderLock(files, target, *old) : SettingsFile{});
+    const std::optional<RecordBytes> bytes = change(old ? ReadExisting(files, target, *old) : SettingsFile{});
     if (!bytes) return;
     if (!old) {
       if (SaveAsNew(files, target, *bytes)) return;
@@ -699,6 +712,14 @@ void Update(FileSystem& files, const std::string& path, LockWait& wait, const Re
 StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
   try {
     return Read(files, path, create);
+  } catch (const StoreFailure& failure) {
+    return failure;
+  }
+}
+
+StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path) {
+  try {
+    return ReadForChange(files, path);
   } catch (const StoreFailure& failure) {
     return failure;
   }

@@ -34,6 +34,15 @@ struct SettingsFile {
 // a regular file is refused. A read that fails is reported in `readError`.
 StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
 
+// The file as a change would find it, for a dry run that must fail where the
+// change would: the path followed and the file opened for reading and
+// writing as a change does (a missing file: its directory asked whether a
+// file may be made there), then read; no lock is taken and nothing is
+// written or removed. The failed step is the one the change would fail at,
+// in its words. (A file that opens for writing in a directory that takes no
+// new file is saved in place: no failure.)
+StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path);
+
 // The record to write, given the file as it reads under the lock (not
 // `exists` when there is none); nothing to leave the file as it is.
 using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile& now)>;
