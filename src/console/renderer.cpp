@@ -21,7 +21,11 @@ constexpr std::string_view kClearScreen = "\x1b[2J";
 }  // namespace
 
 Renderer::Renderer(TerminalCapabilities capabilities)
-    : caps_(std::move(capabilities)), glyphs_(caps_), pens_(caps_.colors) {}
+    : caps_(std::move(capabilities)),
+      glyphs_(caps_),
+      pens_(caps_.colors),
+      // Some terminals switch line drawing with an SGR code that a reset clears.
+      resetEndsLineDrawing_(caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {}
 
 void Renderer::Resize(int columns, int rows) {
   caps_.columns = columns;
@@ -64,7 +68,7 @@ void Renderer::Paint(Screen& screen, const Frame& frame, std::string& out, size_
 void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string& out) const {
   SetPen(screen, cell, out);
   const Glyph& glyph = glyphs_[cell.ch];
-  SwitchLineDrawing(screen, glyph, out);
+  if (glyph.lineDrawing != screen.lineDrawing) SwitchLineDrawing(screen, glyph, out);
   out += glyph.Bytes();
   if (row > 0) screen.Remember(cell, column, row);
   // After the last column the terminal may wrap at once or only with the next
@@ -78,11 +82,7 @@ void Renderer::Draw(Screen& screen, Cell cell, int column, int row, std::string&
 }
 
 void Renderer::SetPen(Screen& screen, Cell cell, std::string& out) const {
-  const bool reset = pens_.Set(screen.pen, cell, out);
-  // Some terminals switch line drawing with an SGR code that a reset clears.
-  if (reset && caps_.enterLineDrawing.starts_with("\x1b[") && caps_.enterLineDrawing.ends_with('m')) {
-    screen.lineDrawing = false;
-  }
+  if (pens_.Set(screen.pen, cell, out) && resetEndsLineDrawing_) screen.lineDrawing = false;
 }
 
 // A blank shows the same in either set, so it switches nothing.

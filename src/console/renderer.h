@@ -61,6 +61,7 @@ class Renderer {
   TerminalCapabilities caps_;
   render::GlyphTable glyphs_;
   render::Pens pens_;
+  bool resetEndsLineDrawing_;
   Screen screen_;
   bool fullRepaint_ = true;
   bool noticeShown_ = false;

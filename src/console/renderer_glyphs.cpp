@@ -64,9 +64,4 @@ GlyphTable::GlyphTable(const TerminalCapabilities& capabilities) {
   }
 }
 
-Cell Visible(Cell cell) {
-  if (cp437::IsBlank(cell.ch)) return Cell{' ', static_cast<uint8_t>(cell.attr & ~kTextColorBits)};
-  return cell;
-}
-
 }  // namespace chvox::render

@@ -8,6 +8,7 @@
 
 #include "console/device.h"
 #include "console/terminal_capabilities.h"
+#include "text/cp437.h"
 
 namespace chvox::render {
 
@@ -30,6 +31,9 @@ class GlyphTable {
 
 // A cell reduced to what the terminal shows of it: a blank's text colour
 // cannot be seen, so two blanks that differ only there look the same.
-Cell Visible(Cell cell);
+inline Cell Visible(Cell cell) {
+  if (cp437::IsBlank(cell.ch)) return Cell{' ', static_cast<uint8_t>(cell.attr & ~kTextColorBits)};
+  return cell;
+}
 
 }  // namespace chvox::render
