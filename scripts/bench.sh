@@ -14,7 +14,7 @@ echo "Building in $build ..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHVOX_TESTS=ON -DCHVOX_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target chvoxcfg chvoxctl floor_c floor_cxx floor_curses floor_get \
   floor_empty_c floor_empty_cxx chvoxcfg_static_runtime chvoxctl_static_runtime \
-  bench_wire bench_escape bench_startup bench_cpu bench_callgrind bench_ctl >/dev/null
+  bench_wire bench_escape bench_exit bench_startup bench_cpu bench_callgrind bench_ctl >/dev/null
 
 rows=$(mktemp)
 scratch=$(mktemp -d)
@@ -24,6 +24,8 @@ echo "Bytes on the wire ..." >&2
 "$bin/bench_wire" "$build/chvoxcfg" "$bin/floor_cxx" >>"$rows"
 echo "Escape to the menu, with and without the keyboard protocol ..." >&2
 "$bin/bench_escape" "$build/chvoxcfg" 21 >>"$rows"
+echo "The ends of a run that wait ..." >&2
+"$bin/bench_exit" "$build/chvoxcfg" 7 >>"$rows"
 echo "Start-up, memory, idle ..." >&2
 "$bin/bench_startup" "$build/chvoxcfg" "$bin/floor_c" "$bin/floor_cxx" "$bin/floor_curses" "${BENCH_RUNS:-101}" 5 \
   "$bin/chvoxcfg_static_runtime" >>"$rows"

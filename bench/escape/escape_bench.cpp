@@ -5,7 +5,6 @@
 // take turns, each opens the text colour screen, then its Escape is timed
 // from the write until the menu shows.
 //   bench_escape CHVOXCFG [ROUNDS]
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +43,6 @@ double TimedEscape(Session& session, const Terminal& terminal) {
   session.SendBytes(terminal.escape);
   if (!session.WaitUntil(MenuShown)) return -1;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

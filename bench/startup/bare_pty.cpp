@@ -110,6 +110,7 @@ void BarePty::Send(std::string_view bytes) {
 }
 
 int BarePty::Finish(std::string_view key, std::chrono::milliseconds timeout) {
+  Send("\x1b[?1;2c");
   Send(key);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (open_ && std::chrono::steady_clock::now() < deadline) ReadOnce(Remaining(deadline));

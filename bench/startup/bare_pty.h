@@ -29,6 +29,10 @@ class BarePty {
   void ReadUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout);
   void Send(std::string_view bytes);
   // Sends `key`, reads to the end and reaps the program; its exit status.
+  // The answer to chvoxcfg's device attributes query goes first, as a
+  // terminal's would have come long before, so that a run shorter than a
+  // second does not wait for it at its end; other programs take it as their
+  // key.
   int Finish(std::string_view key, std::chrono::milliseconds timeout);
 
  private:

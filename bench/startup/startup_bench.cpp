@@ -42,12 +42,6 @@ bool FloorComplete(const e2e::Screen& screen) {
   return screen.At(1, 1).glyph == U'\u250C' && screen.At(80, 25).glyph == U'\u2518' && screen.At(79, 24).glyph != U' ';
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // An untimed run: the program settles, and its output up to then is the frame
 // the timed runs wait for.
 void Calibrate(Program& program, const std::filesystem::path& directory) {
