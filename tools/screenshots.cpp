@@ -30,24 +30,25 @@ class PictureDevice final : public chvox::Device {
  public:
   explicit PictureDevice(std::deque<Key> keys) : keys_(std::move(keys)) {}
 
-  bool KeyPending() override { return shown_; }
-  Key ReadKey() override {
+  chvox::Waiting KeyPending() override { return shown_ ? chvox::Waiting::kKey : chvox::Waiting::kNothing; }
+  chvox::KeyRead ReadKey() override {
     shown_ = false;
-    if (keys_.empty()) return chvox::keys::kEscape;
+    if (keys_.empty()) return {chvox::Outcome::kDone, chvox::keys::kEscape};
     const Key key = keys_.front();
     keys_.pop_front();
-    return key;
+    return {chvox::Outcome::kDone, key};
   }
-  void Present(const chvox::Frame& frame) override {
+  chvox::Outcome Present(const chvox::Frame& frame) override {
     shown_ = true;
-    if (!keys_.empty() || picture_) return;
+    if (!keys_.empty() || picture_) return chvox::Outcome::kDone;
     picture_ = frame.cells;
     cursor_ = chvox::CellPosition{frame.column, frame.row};
+    return chvox::Outcome::kDone;
   }
-  void ToneOn(uint16_t) override {}
-  void ToneOff() override {}
-  void Pause(uint16_t) override {}
-  void Bell() override {}
+  chvox::Outcome ToneOn(uint16_t) override { return chvox::Outcome::kDone; }
+  chvox::Outcome ToneOff() override { return chvox::Outcome::kDone; }
+  chvox::Outcome Pause(uint16_t) override { return chvox::Outcome::kDone; }
+  chvox::Outcome Bell() override { return chvox::Outcome::kDone; }
   // A fixed day below 10, so the preview shows the date's leading blank.
   chvox::Date Today() override { return chvox::Date{2026, 3, 5, 4}; }
 

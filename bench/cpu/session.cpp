@@ -98,10 +98,11 @@ RenderingDevice::RenderingDevice(const std::vector<Key>& keys) : renderer_(Xterm
   for (Key key : keys) keys_.Press(key);
 }
 
-void RenderingDevice::Present(const Frame& frame) {
-  keys_.Present(frame);
+Outcome RenderingDevice::Present(const Frame& frame) {
+  const Outcome outcome = keys_.Present(frame);
   out_ = renderer_.Render(frame);
   bytes_ += out_.size();
+  return outcome;
 }
 
 void RunSession(Device& device) {

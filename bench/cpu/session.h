@@ -25,13 +25,13 @@ class RenderingDevice final : public Device {
 
   // Keys come one at a time, as typed: each finds the frame of the one before
   // drawn, so every key is rendered.
-  bool KeyPending() override { return false; }
-  Key ReadKey() override { return keys_.ReadKey(); }
-  void Present(const Frame& frame) override;
-  void ToneOn(uint16_t hertz) override { keys_.ToneOn(hertz); }
-  void ToneOff() override { keys_.ToneOff(); }
-  void Pause(uint16_t milliseconds) override { keys_.Pause(milliseconds); }
-  void Bell() override { keys_.Bell(); }
+  Waiting KeyPending() override { return Waiting::kNothing; }
+  KeyRead ReadKey() override { return keys_.ReadKey(); }
+  Outcome Present(const Frame& frame) override;
+  Outcome ToneOn(uint16_t hertz) override { return keys_.ToneOn(hertz); }
+  Outcome ToneOff() override { return keys_.ToneOff(); }
+  Outcome Pause(uint16_t milliseconds) override { return keys_.Pause(milliseconds); }
+  Outcome Bell() override { return keys_.Bell(); }
   Date Today() override { return keys_.Today(); }
 
   size_t BytesRendered() const { return bytes_; }

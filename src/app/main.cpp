@@ -1,17 +1,16 @@
 // chvoxcfg: the configuration editor for CHVOX.CFG in the current directory.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "console/program_exit.h"
-#include "console/terminal/signals.h"
-#include "console/terminal/terminal.h"
+#include "console/host.h"
+#include "console/terminal/terminal_host.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
 
@@ -36,30 +35,18 @@ int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (const std::optional<std::string> text = AskedText(arguments, CHVOX_VERSION)) return PrintAsked(*text);
-  ResetInheritedSignals();
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("chvoxcfg: standard input and output must be a terminal\n", stderr);
-    return 1;
-  }
-  ProgramExit result;
+  ProgramExit end;
   {
     std::string error;
-    const std::unique_ptr<Terminal> terminal = Terminal::Open(STDIN_FILENO, STDOUT_FILENO, error);
-    if (!terminal) {
+    const std::unique_ptr<Host> host = OpenTerminalHost(error);
+    if (!host) {
       std::fprintf(stderr, "chvoxcfg: %s\n", error.c_str());
       return 1;
     }
-    try {
-      State state(*terminal);
-      PosixFileSystem files;
-      result = RunProgram(state, files);
-      result.standardOutput = terminal->Epilogue(state.console);
-    } catch (const ProgramExit& exit) {
-      result = exit;
-    }
-    // Restored first; the closing lines go to the normal screen.
-    terminal->Close(result.standardOutput);
+    State state(host->device());
+    PosixFileSystem files;
+    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files); });
   }
-  std::fputs(result.standardError.c_str(), stderr);
-  return result.status;
+  std::fputs(end.standardError.c_str(), stderr);
+  return end.status;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/program_exit.h"
+
 namespace chvox {
 
 void Console::ClearScreen() {
@@ -59,7 +61,7 @@ void Console::WriteText(std::string_view text) {
         if (column_ > 1) --column_;
         break;
       case 7:
-        device_.Bell();
+        EndIfBroken(device_.Bell());
         break;
       default:
         WriteGlyph(ch);
@@ -67,7 +69,13 @@ void Console::WriteText(std::string_view text) {
   }
 }
 
-bool Console::KeyWaiting() { return pendingScan_.has_value() || device_.KeyPending(); }
+Waiting Console::InputWaiting() { return pendingScan_ ? Waiting::kKey : device_.KeyPending(); }
+
+bool Console::KeyWaiting() {
+  const Waiting waiting = InputWaiting();
+  if (waiting == Waiting::kBreak) EndByBreak();
+  return waiting == Waiting::kKey;
+}
 
 uint8_t Console::ReadKeyCode() {
   for (;;) {
@@ -77,23 +85,50 @@ uint8_t Console::ReadKeyCode() {
 }
 
 Console::TextCode Console::ReadTextCode() {
+  const KeyRead read = NextKey();
+  EndIfBroken(read.outcome);
+  return {read.key.code, read.key.paste};
+}
+
+KeyRead Console::NextKey() {
   if (pendingScan_) {
     const uint8_t scan = *pendingScan_;
     pendingScan_.reset();
-    return {scan, 0};
+    return {Outcome::kDone, Key{scan}};
   }
   // The picture reaches the device once per wait, not once per key of a burst.
-  if (!device_.KeyPending()) device_.Present(CurrentFrame());
-  const Key key = device_.ReadKey();
+  switch (device_.KeyPending()) {
+    case Waiting::kBreak:
+      return {Outcome::kBreak};
+    case Waiting::kNothing:
+      if (device_.Present(CurrentFrame()) == Outcome::kBreak) return {Outcome::kBreak};
+      break;
+    case Waiting::kKey:
+      break;
+  }
+  const KeyRead read = device_.ReadKey();
   // Pasted text is never an extended key.
-  if (key.code == 0 && key.paste == 0) pendingScan_ = key.scan;
-  return {key.code, key.paste};
+  if (read.outcome == Outcome::kDone && read.key.code == 0 && read.key.paste == 0) pendingScan_ = read.key.scan;
+  return read;
 }
 
-void Console::Pause(uint16_t milliseconds) {
-  device_.Present(CurrentFrame());
-  device_.Pause(milliseconds);
+void Console::Pause(uint16_t milliseconds) { EndIfBroken(PauseOrBreak(milliseconds)); }
+
+Outcome Console::PauseOrBreak(uint16_t milliseconds) {
+  if (device_.Present(CurrentFrame()) == Outcome::kBreak) return Outcome::kBreak;
+  return device_.Pause(milliseconds);
 }
+
+Outcome Console::DropTypeAhead() {
+  for (;;) {
+    const Waiting waiting = InputWaiting();
+    if (waiting != Waiting::kKey) return waiting == Waiting::kBreak ? Outcome::kBreak : Outcome::kDone;
+    if (NextKey().outcome == Outcome::kBreak) return Outcome::kBreak;
+  }
+}
+
+// The type-ahead is the device's to drop, as it reports the break.
+void Console::EndByBreak() { EndProgram(255, "^C\n"); }
 
 void Console::ReadScreenCells(ScreenCells& buffer) const {
   for (size_t i = 0; i < cells_.size(); ++i) {

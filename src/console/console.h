@@ -1,6 +1,9 @@
 #pragma once
 // The DOS-style 80 x 25 text console: an in-memory cell buffer with the text
 // semantics of a DOS console, over a Device that shows it and supplies keys.
+// A break the device reports ends the program here, as Ctrl-Break ends a DOS
+// program: every call that reaches the device ends it so, except the two a
+// wait that stops itself uses (PauseOrBreak, DropTypeAhead).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,10 +41,20 @@ class Console {
   };
   TextCode ReadTextCode();
 
-  void ToneOn(uint16_t hertz) { device_.ToneOn(hertz); }
-  void ToneOff() { device_.ToneOff(); }
+  void ToneOn(uint16_t hertz) { EndIfBroken(device_.ToneOn(hertz)); }
+  void ToneOff() { EndIfBroken(device_.ToneOff()); }
   void Pause(uint16_t milliseconds);
   Date TodayDate() { return device_.Today(); }
+
+  // For a wait that ends itself (the save's wait for another writer): the
+  // pause, and the keys typed meanwhile read and dropped, with a break as
+  // their result instead of the end of the program.
+  Outcome PauseOrBreak(uint16_t milliseconds);
+  Outcome DropTypeAhead();
+  // Ctrl-Break: the program ends, nothing saved, with "^C" and a line break
+  // and status 255 (a ProgramExit that unwinds to the host's run). Every break a
+  // device reports ends here, and so does a wait that took one as its result.
+  [[noreturn]] static void EndByBreak();
 
   void ReadScreenCells(ScreenCells& buffer) const;
   void WriteScreenCells(const ScreenCells& buffer);
@@ -54,6 +67,12 @@ class Console {
  private:
   void LineFeed();
   void WriteGlyph(uint8_t ch);
+  // The device's steps for the calls above, with a break as their result.
+  Waiting InputWaiting();
+  KeyRead NextKey();
+  static void EndIfBroken(Outcome outcome) {
+    if (outcome == Outcome::kBreak) EndByBreak();
+  }
 
   Device& device_;
   Cells cells_{};

@@ -55,20 +55,40 @@ struct Date {
   uint16_t weekday = 0;
 };
 
+// How a device call that can wait ended: its work done, or in Ctrl-Break
+// (the key, a signal that acts as it, the terminal gone). A device only
+// reports a break; the console turns it into the end of the program. Once a
+// device has seen a break it does nothing more, and every later call reports
+// it again. Nodiscard, so that no caller lets a break pass unseen (and out
+// of clang-format 14's hands, which takes the attribute for an initializer).
+// clang-format off
+enum class [[nodiscard]] Outcome : uint8_t { kDone, kBreak };
+// clang-format on
+
+// What a read of the keyboard gives: a key, or the break in its place.
+struct [[nodiscard]] KeyRead {
+  Outcome outcome = Outcome::kDone;
+  Key key{};
+};
+
+// What can be read without waiting.
+// clang-format off
+enum class [[nodiscard]] Waiting : uint8_t { kNothing, kKey, kBreak };
+// clang-format on
+
 class Device {
  public:
   virtual ~Device() = default;
-  // True when a key can be read without waiting.
-  virtual bool KeyPending() = 0;
-  // Blocks until a key arrives.
-  virtual Key ReadKey() = 0;
+  virtual Waiting KeyPending() = 0;
+  // Blocks until a key arrives, or a break.
+  virtual KeyRead ReadKey() = 0;
   // Brings the picture up to date; called before every wait.
-  virtual void Present(const Frame& frame) = 0;
-  virtual void ToneOn(uint16_t hertz) = 0;
-  virtual void ToneOff() = 0;
-  virtual void Pause(uint16_t milliseconds) = 0;
+  virtual Outcome Present(const Frame& frame) = 0;
+  virtual Outcome ToneOn(uint16_t hertz) = 0;
+  virtual Outcome ToneOff() = 0;
+  virtual Outcome Pause(uint16_t milliseconds) = 0;
   // The short beep of character 7.
-  virtual void Bell() = 0;
+  virtual Outcome Bell() = 0;
   virtual Date Today() = 0;
 };
 

@@ -216,15 +216,15 @@ constexpr std::chrono::seconds kLockBound{10};
 class BoundedWait final : public LockWait {
  public:
   explicit BoundedWait(Context& c) : c_(c) {}
-  bool Pause(std::chrono::milliseconds waited) override {
-    if (waited >= kLockBound) return false;
+  Next Pause(std::chrono::milliseconds waited) override {
+    if (waited >= kLockBound) return Next::kGiveUp;
     if (waited >= kLockNotice && !said_) {
       said_ = true;
       c_.env.error << "chvoxctl: " << c_.call.FileName() << ": another program is writing it; waiting up to "
                    << kLockBound.count() << " s\n";
     }
     c_.env.pause(kLockRetry);
-    return true;
+    return Next::kGoOn;
   }
 
  private:

@@ -12,17 +12,18 @@ constexpr int kNoticeRow = 12;
 
 // The editor waits for the lock without a bound rather than lose the
 // session's edits, and says why it waits once a second has gone by. Keys
-// typed meanwhile are read and dropped, so that a Ctrl-Break among them ends
-// the program as everywhere else.
+// typed meanwhile are read and dropped; a Ctrl-Break among them, or a signal
+// that acts as it, stops the wait, and the save ends the program then.
 class ScreenWait final : public LockWait {
  public:
   explicit ScreenWait(Console& console) : console_(console) {}
 
-  bool Pause(std::chrono::milliseconds waited) override {
+  Next Pause(std::chrono::milliseconds waited) override {
     if (waited >= kNoticeAfter && !shown_) ShowNotice();
-    console_.Pause(static_cast<uint16_t>(kLockRetry.count()));
-    while (console_.KeyWaiting()) console_.ReadTextCode();
-    return true;
+    if (console_.PauseOrBreak(static_cast<uint16_t>(kLockRetry.count())) == Outcome::kBreak ||
+        console_.DropTypeAhead() == Outcome::kBreak)
+      return Next::kBreak;
+    return Next::kGoOn;
   }
 
  private:
@@ -58,6 +59,7 @@ std::optional<std::string> SaveSettings(Console& console, FileSystem& files, con
         if (!now.Whole()) return EncodeRecord(record);
         return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
       }));
+  if (update.broken) Console::EndByBreak();
   if (!update.lateFailure) return std::nullopt;
   return LateFailureWarning(*update.lateFailure);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/host.h"
 #include "posix/posix_file_system.h"
 #include "settings/faulty_file_system.h"
 #include "settings/store/settings_record.h"
@@ -74,6 +75,24 @@ TEST_F(ProgramTest, EditsReachTheFileOnlyThroughTheMenusEscape) {
   const std::vector<uint8_t> bytes = FileBytes();
   ASSERT_EQ(bytes.size(), kRecordSize);
   EXPECT_EQ(DecodeRecord(std::span<const uint8_t, kRecordSize>(bytes.data(), kRecordSize)).separator, "/***/X");
+}
+
+// Ctrl-Break on a screen, after an edit: the run ends there through the
+// host, "^C" and status 255, and the file keeps what the start made of it.
+TEST_F(ProgramTest, ABreakEndsTheRunUnsavedWithCtrlBreaksClosingLines) {
+  ScriptedDevice host;
+  State state(host.device());
+  PosixFileSystem files;
+  host.Type("2").Type("X").Break().Press(keys::kEscape).Press(keys::kEscape);
+  const ProgramExit end = RunOnHost(host, state.console, [&] { return RunProgram(state, files); });
+  EXPECT_EQ(end.status, 255);
+  EXPECT_EQ(host.ClosingLines(), "^C\n");
+  EXPECT_EQ(end.standardError, "");
+  SettingsRecord defaults;
+  ApplyFirstRunDefaults(defaults);
+  const RecordBytes expected = EncodeRecord(defaults);
+  EXPECT_EQ(FileBytes(), std::vector<uint8_t>(expected.begin(), expected.end()));
+  EXPECT_EQ(host.KeysLeft(), 2U);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include "console/program_exit.h"
 #include "support/screen_text.h"
 #include "support/scripted_device.h"
 
@@ -218,6 +222,70 @@ TEST(ConsoleTest, ColorWriteSetsTextColourAndBlackBackground) {
   ColorWrite(console, 13, "x");
   EXPECT_EQ(AttrAt(console, 1, 1), 0x0D);
   EXPECT_EQ(console.Attribute(), 0x0D);
+}
+
+// How a call ended the program, if it did.
+std::optional<ProgramExit> EndOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  return std::nullopt;
+}
+
+// Whatever call of the console meets the break the device reports ends the
+// program there as Ctrl-Break does; the keys typed before it are read first.
+TEST(ConsoleBreak, EveryCallThatMeetsABreakEndsTheProgramAsCtrlBreak) {
+  struct Call {
+    const char* name;
+    std::function<void(Console&)> make;
+  };
+  const Call calls[] = {
+      {"ReadKeyCode", [](Console& c) { c.ReadKeyCode(); }}, {"ReadTextCode", [](Console& c) { c.ReadTextCode(); }},
+      {"KeyWaiting", [](Console& c) { c.KeyWaiting(); }},   {"Pause", [](Console& c) { c.Pause(10); }},
+      {"Bell", [](Console& c) { c.WriteText("\a"); }},      {"Beep", [](Console& c) { Beep(c); }},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    ScriptedDevice device;
+    device.Press(keys::kUp).Type("a").Break().Type("b");
+    Console console(device);
+    EXPECT_EQ(console.ReadKeyCode(), 0);
+    EXPECT_EQ(console.ReadKeyCode(), 72);
+    EXPECT_EQ(console.ReadKeyCode(), 'a');
+    const std::optional<ProgramExit> exit = EndOf([&] { call.make(console); });
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_EQ(exit->status, 255);
+    EXPECT_EQ(exit->standardOutput, "^C\n");
+    EXPECT_EQ(exit->standardError, "");
+    EXPECT_EQ(device.KeysLeft(), 1U);  // nothing past the break is read
+    EXPECT_TRUE(device.Events().empty());
+  }
+}
+
+// A wait that ends itself gets the break as its result: from the pause, or
+// from the keys typed meanwhile, which it drops, an extended key's scan code
+// with it.
+TEST(ConsoleBreak, PauseOrBreakAndDropTypeAheadReportItInstead) {
+  ScriptedDevice device;
+  device.Press(keys::kUp).Type("x");
+  Console console(device);
+  EXPECT_EQ(console.ReadKeyCode(), 0);  // the scan code waits
+  EXPECT_EQ(console.PauseOrBreak(50), Outcome::kDone);
+  EXPECT_EQ(console.DropTypeAhead(), Outcome::kDone);
+  EXPECT_EQ(device.KeysLeft(), 0U);
+  device.Type("z");
+  EXPECT_EQ(console.ReadKeyCode(), 'z');
+
+  device.Type("yy").Break();
+  EXPECT_EQ(console.PauseOrBreak(50), Outcome::kDone);
+  EXPECT_EQ(console.DropTypeAhead(), Outcome::kBreak);
+  EXPECT_EQ(console.PauseOrBreak(50), Outcome::kBreak);
+  EXPECT_EQ(console.DropTypeAhead(), Outcome::kBreak);
+  using E = ScriptedDevice::EventKind;
+  const std::vector<ScriptedDevice::Event> pauses{{E::Pause, 50}, {E::Pause, 50}};
+  EXPECT_EQ(device.Events(), pauses);
 }
 
 }  // namespace

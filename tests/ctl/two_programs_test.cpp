@@ -25,16 +25,17 @@ namespace {
 class WaitingDevice final : public Device {
  public:
   explicit WaitingDevice(std::atomic<bool>& waiting) : waiting_(waiting) {}
-  bool KeyPending() override { return false; }
-  Key ReadKey() override { return Key{27}; }
-  void Present(const Frame&) override {}
-  void ToneOn(uint16_t) override {}
-  void ToneOff() override {}
-  void Pause(uint16_t milliseconds) override {
+  Waiting KeyPending() override { return Waiting::kNothing; }
+  KeyRead ReadKey() override { return {Outcome::kDone, Key{27}}; }
+  Outcome Present(const Frame&) override { return Outcome::kDone; }
+  Outcome ToneOn(uint16_t) override { return Outcome::kDone; }
+  Outcome ToneOff() override { return Outcome::kDone; }
+  Outcome Pause(uint16_t milliseconds) override {
     waiting_ = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return Outcome::kDone;
   }
-  void Bell() override {}
+  Outcome Bell() override { return Outcome::kDone; }
   Date Today() override { return {}; }
 
  private:

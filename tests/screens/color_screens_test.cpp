@@ -22,13 +22,13 @@ class DateCountingDevice final : public Device {
   ScriptedDevice script;
   int dateReads = 0;
 
-  bool KeyPending() override { return script.KeyPending(); }
-  Key ReadKey() override { return script.ReadKey(); }
-  void Present(const Frame& frame) override { script.Present(frame); }
-  void ToneOn(uint16_t hertz) override { script.ToneOn(hertz); }
-  void ToneOff() override { script.ToneOff(); }
-  void Pause(uint16_t milliseconds) override { script.Pause(milliseconds); }
-  void Bell() override { script.Bell(); }
+  Waiting KeyPending() override { return script.KeyPending(); }
+  KeyRead ReadKey() override { return script.ReadKey(); }
+  Outcome Present(const Frame& frame) override { return script.Present(frame); }
+  Outcome ToneOn(uint16_t hertz) override { return script.ToneOn(hertz); }
+  Outcome ToneOff() override { return script.ToneOff(); }
+  Outcome Pause(uint16_t milliseconds) override { return script.Pause(milliseconds); }
+  Outcome Bell() override { return script.Bell(); }
   Date Today() override {
     ++dateReads;
     return script.Today();

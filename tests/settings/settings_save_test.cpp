@@ -505,7 +505,7 @@ namespace chvox {
 namespace {
 
 struct NeverWait final : LockWait {
-  bool Pause(std::chrono::milliseconds) override { return false; }
+  Next Pause(std::chrono::milliseconds) override { return Next::kGiveUp; }
 };
 
 enum class Owner { kRoot, kNobody };

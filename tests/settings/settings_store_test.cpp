@@ -286,5 +286,44 @@ TEST(FirstRunRace, AFileAnotherWriterMadeMeanwhileIsRead) {
   }
 }
 
+// Another writer holds the lock at the save. The editor's wait drops what is
+// typed meanwhile and tries again; a break reported by the pause or met
+// among those keys stops it, and the save ends the program as Ctrl-Break
+// with nothing written.
+TEST(SaveWait, ABreakDuringTheWaitForTheLockEndsTheProgramWithNothingWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedDevice&)> script;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"KeysTypedMeanwhileAreDropped", [](ScriptedDevice& d) { d.Press(keys::kUp).Type("xy"); }, false},
+      {"ABreakInThePause", [](ScriptedDevice& d) { d.Break(); }, true},
+      {"ABreakAmongTheKeys", [](ScriptedDevice& d) { d.Type("xy").Break(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+    WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+    test::FaultyFileSystem files({test::CallKind::kLock, 1, EWOULDBLOCK});
+    ScriptedDevice device;
+    c.script(device);
+    Console console(device);
+    const SettingsRecord loaded = SampleRecord(1);
+    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(console, files, SampleRecord(2), loaded); });
+    EXPECT_EQ(save.has_value(), c.broken);
+    EXPECT_EQ(device.KeysLeft(), 0U);
+    EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+    if (!c.broken) {
+      EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+      continue;
+    }
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->status, 255);
+    EXPECT_EQ(save->standardOutput, "^C\n");
+    EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(1))));
+  }
+}
+
 }  // namespace
 }  // namespace chvox

@@ -5,32 +5,73 @@
 namespace chvox {
 
 ScriptedDevice& ScriptedDevice::Press(Key key) {
-  keys_.push_back(key);
+  keys_.push_back({Outcome::kDone, key});
   return *this;
 }
 
 ScriptedDevice& ScriptedDevice::Type(std::string_view text) {
-  for (char c : text) keys_.push_back(Key{static_cast<uint8_t>(c), 0});
+  for (char c : text) Press(Key{static_cast<uint8_t>(c), 0});
   return *this;
 }
 
 ScriptedDevice& ScriptedDevice::Paste(std::string_view text) {
   paste_ = static_cast<uint8_t>(paste_ % 255 + 1);
-  for (char c : text) keys_.push_back(Key{static_cast<uint8_t>(c), 0, paste_});
+  for (char c : text) Press(Key{static_cast<uint8_t>(c), 0, paste_});
   return *this;
 }
 
-Key ScriptedDevice::ReadKey() {
-  if (keys_.empty()) {
-    if (++exhaustedReads_ > kMaxExhaustedReads) throw std::runtime_error("scripted device: program never ends");
-    return keys::kEscape;
-  }
-  const Key key = keys_.front();
-  keys_.pop_front();
-  return key;
+ScriptedDevice& ScriptedDevice::Break() {
+  keys_.push_back({Outcome::kBreak});
+  return *this;
 }
 
-void ScriptedDevice::Present(const Frame&) { ++presents_; }
+bool ScriptedDevice::Broken() {
+  if (!broken_ && !keys_.empty() && keys_.front().outcome == Outcome::kBreak) {
+    keys_.pop_front();
+    broken_ = true;
+  }
+  return broken_;
+}
+
+Waiting ScriptedDevice::KeyPending() {
+  if (Broken()) return Waiting::kBreak;
+  return keys_.empty() ? Waiting::kNothing : Waiting::kKey;
+}
+
+KeyRead ScriptedDevice::ReadKey() {
+  if (Broken()) return {Outcome::kBreak};
+  if (keys_.empty()) {
+    if (++exhaustedReads_ > kMaxExhaustedReads) throw std::runtime_error("scripted device: program never ends");
+    return {Outcome::kDone, keys::kEscape};
+  }
+  const KeyRead read = keys_.front();
+  keys_.pop_front();
+  return read;
+}
+
+Outcome ScriptedDevice::Present(const Frame&) {
+  if (Broken()) return Outcome::kBreak;
+  ++presents_;
+  return Outcome::kDone;
+}
+
+Outcome ScriptedDevice::Record(Event event) {
+  if (Broken()) return Outcome::kBreak;
+  events_.push_back(event);
+  return Outcome::kDone;
+}
+
+std::string ScriptedDevice::Epilogue(const Frame& frame) const {
+  std::string out;
+  for (int row = 1; row < frame.row; ++row) {
+    std::string line;
+    for (int column = 1; column <= kColumns; ++column)
+      line += static_cast<char>(frame.cells[CellIndex(column, row)].ch);
+    out += line.substr(0, line.find_last_not_of(' ') + 1);
+    out += '\n';
+  }
+  return out;
+}
 
 int ScriptedDevice::BeepCount() const {
   int count = 0;

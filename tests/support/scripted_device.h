@@ -1,18 +1,21 @@
 #pragma once
 // A device for tests, fuzzing and benchmarks: keys come from a queue, tones and
-// pauses are recorded instead of played, and the date is fixed.
+// pauses are recorded instead of played, and the date is fixed. It is a host
+// too: the closing lines it is given back with are kept for the test to read.
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/device.h"
+#include "console/host.h"
 #include "console/keys.h"
 
 namespace chvox {
 
-class ScriptedDevice final : public Device {
+class ScriptedDevice final : public Device, public Host {
  public:
   enum class EventKind { ToneOn, ToneOff, Pause, Bell };
   struct Event {
@@ -28,18 +31,30 @@ class ScriptedDevice final : public Device {
   // As the key decoder delivers a paste: each byte of `text` (code page 437,
   // no controls) marked with the number of a new paste.
   ScriptedDevice& Paste(std::string_view text);
+  // Ctrl-Break in the keys' place, as a terminal reports the key or a signal:
+  // once the keys before it are read, every call reports it and records
+  // nothing.
+  ScriptedDevice& Break();
   void SetToday(Date today) { today_ = today; }
 
-  bool KeyPending() override { return !keys_.empty(); }
+  Waiting KeyPending() override;
   // An exhausted script answers Escape, which leaves every screen and the menu;
   // a program that keeps reading after that many Escapes is stuck.
-  Key ReadKey() override;
-  void Present(const Frame& frame) override;
-  void ToneOn(uint16_t hertz) override { events_.push_back({EventKind::ToneOn, hertz}); }
-  void ToneOff() override { events_.push_back({EventKind::ToneOff, 0}); }
-  void Pause(uint16_t milliseconds) override { events_.push_back({EventKind::Pause, milliseconds}); }
-  void Bell() override { events_.push_back({EventKind::Bell, 0}); }
+  KeyRead ReadKey() override;
+  Outcome Present(const Frame& frame) override;
+  Outcome ToneOn(uint16_t hertz) override { return Record({EventKind::ToneOn, hertz}); }
+  Outcome ToneOff() override { return Record({EventKind::ToneOff, 0}); }
+  Outcome Pause(uint16_t milliseconds) override { return Record({EventKind::Pause, milliseconds}); }
+  Outcome Bell() override { return Record({EventKind::Bell, 0}); }
   Date Today() override { return today_; }
+
+  // As a host: the rows above the cursor as plain text, each trimmed and
+  // ending in a line break; Close keeps what it is given.
+  Device& device() override { return *this; }
+  std::string Epilogue(const Frame& frame) const override;
+  void Close(std::string_view closingLines) override { closingLines_ = std::string(closingLines); }
+  // What the host was closed with; nothing while it is open.
+  const std::optional<std::string>& ClosingLines() const { return closingLines_; }
 
   const std::vector<Event>& Events() const { return events_; }
   void ClearEvents() { events_.clear(); }
@@ -52,7 +67,13 @@ class ScriptedDevice final : public Device {
   static constexpr int kMaxExhaustedReads = 10000;
 
  private:
-  std::deque<Key> keys_;
+  // Whether the break was reached: a break at the head of the keys is taken.
+  bool Broken();
+  Outcome Record(Event event);
+
+  std::deque<KeyRead> keys_;
+  bool broken_ = false;
+  std::optional<std::string> closingLines_;
   std::vector<Event> events_;
   Date today_;
   int presents_ = 0;

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -19,9 +21,7 @@
 
 #include "console/key_decoder.h"
 #include "console/keys.h"
-#include "console/program_exit.h"
 #include "console/renderer.h"
-#include "console/terminal/session_capabilities.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminfo.h"
@@ -57,6 +57,54 @@ constexpr std::array kOwnKeys{
     OwnKeyEntry{key_code::kCtrlL, OwnKey::kRepaint},
 };
 
+// Whether the locale the environment names for character types (LC_ALL, then
+// LC_CTYPE, then LANG, as setlocale looks) is UTF-8. Only its character set
+// matters here, and that is in its name. Loading the locale instead costs
+// more memory than the rest of the start-up, and falls back to ASCII where
+// the locale is not installed (a UTF-8 LANG that ssh forwarded, say) though
+// the terminal speaks UTF-8.
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view locale(value);
+    const size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string codeset;
+    for (char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
+      if (c != '-') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return codeset == "utf8";
+  }
+  return false;
+}
+
+// The terminal is xterm itself, which names its version in its children's
+// environment; TERM cannot tell (other emulators call themselves xterm too),
+// and tmux and screen pass the variable on from the terminal they run in.
+bool XtermItself() {
+  const char* version = std::getenv("XTERM_VERSION");
+  if (version == nullptr || *version == '\0') return false;
+  for (const char* multiplexer : {"TMUX", "STY"}) {
+    if (const char* value = std::getenv(multiplexer); value != nullptr && *value != '\0') return false;
+  }
+  const char* term = std::getenv("TERM");
+  const std::string_view name = term != nullptr ? term : "";
+  return !name.starts_with("screen") && !name.starts_with("tmux");
+}
+
+// Direct colour where the entry says so (RGB, Tc) or COLORTERM does, as the
+// terminals that take it set it; never where the entry knows no colours at
+// all. A 256-colour entry gets the fixed entries nearest to the palette.
+ColorForm ColorFormOf(const TerminfoEntry& entry) {
+  if (entry.colors < 8) return ColorForm::kNone;
+  const char* colorterm = std::getenv("COLORTERM");
+  const std::string_view said = colorterm != nullptr ? colorterm : "";
+  if (entry.directColor || said == "truecolor" || said == "24bit") return ColorForm::kDirect;
+  if (entry.colors >= 256) return ColorForm::kFixed256;
+  return entry.colors >= 16 ? ColorForm::kSixteen : ColorForm::kEight;
+}
+
 }  // namespace
 
 int terminal_parts::MillisecondsLeft(Clock::time_point deadline) {
@@ -88,7 +136,7 @@ std::optional<winsize> terminal_parts::WindowSize(int fd) {
 
 void Terminal::Impl::Write(std::string_view bytes) {
   const uint64_t generation = repaints;
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !broken) {
     const ssize_t written = write(output.fd(), bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<size_t>(written));
@@ -111,26 +159,29 @@ void Terminal::Impl::DrainWake() const {
   }
 }
 
-void Terminal::Impl::Break() {
+Outcome Terminal::Impl::Reported() {
+  if (!broken) return Outcome::kDone;
   decoder.Clear();
   next.reset();
   // A break discards the type-ahead. With answers still on their way, giving
   // the terminal back reads them out first and discards the rest then: the
   // fence discarded here would be waited for in vain.
   if (!queriesOutstanding) tcflush(inputFd, TCIFLUSH);
-  CtrlBreak();
+  return Outcome::kBreak;
 }
 
 void Terminal::Impl::HandleSignals() {
+  if (broken) return;
   DrainWake();
   const PendingSignals pending = signals->Take();
-  if (pending.breakRequested || breakPending) Break();
-  if (pending.suspendBy != 0) {
+  if (pending.breakRequested) {
+    SeeBreak();
+  } else if (pending.suspendBy != 0) {
     Suspend(pending.suspendBy);
   } else if (pending.continued) {
     // Stopped by SIGSTOP, which cannot be caught: the shell may have drawn
     // and changed the modes meanwhile, and the program's screen is still on.
-    if (TakeTerminal(true) != 0) Break();
+    if (TakeTerminal(true) != 0) SeeBreak();
   } else if (pending.resized) {
     Repaint();
   }
@@ -163,7 +214,7 @@ bool Terminal::Impl::TakeAnswers() {
 }
 
 void Terminal::Impl::ActOnAnswers() {
-  if (!TakeAnswers() || keyboardPushed) return;
+  if (!TakeAnswers() || keyboardPushed || broken) return;
   // The pop goes into every restore first, a crash's included.
   keyboardPushed = true;
   UpdateCrashRestore();
@@ -209,7 +260,7 @@ void Terminal::Impl::ReadInput(bool busy) {
   const ssize_t count = read(inputFd, bytes.data(), bytes.size());
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   // The terminal hung up: as good as SIGHUP.
-  if (count <= 0) Break();
+  if (count <= 0) return SeeBreak();
   decoder.Feed(std::string_view(bytes.data(), static_cast<size_t>(count)));
   if (busy) decoder.DropOverflow();
   escapeDeadline = Clock::now() + kEscapeWait;
@@ -219,25 +270,27 @@ void Terminal::Impl::ReadInput(bool busy) {
 // Waits for input, a signal or `deadline`, whichever comes first; what was
 // typed lands in the decoder.
 void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline, bool busy) {
+  if (broken) return;
   std::optional<Clock::time_point> until = deadline;
   if (decoder.Incomplete()) until = until ? std::min(*until, escapeDeadline) : escapeDeadline;
   const int timeout = until ? MillisecondsLeft(*until) : -1;
   std::array<pollfd, 2> fds{pollfd{inputFd, POLLIN, 0}, pollfd{wake[0].get(), POLLIN, 0}};
   const int ready = poll(fds.data(), fds.size(), timeout);
   if (ready > 0 && fds[0].revents != 0) ReadInput(busy);
+  if (broken) return;
   if (decoder.Incomplete() && Clock::now() >= escapeDeadline) decoder.TimedOut();
   HandleSignals();
 }
 
 bool Terminal::Impl::NextKey() {
-  while (!next) {
+  while (!next && !broken) {
     const std::optional<Key> key = decoder.Take();
     // Taking a key decodes what waited behind it, answers too.
     ActOnAnswers();
-    if (!key) return false;
+    if (!key || broken) return false;
     if (!TakeOwnKey(*key)) next = key;
   }
-  return true;
+  return next.has_value();
 }
 
 // Typed keys only: a pasted byte is text, never a command. Behind the
@@ -249,7 +302,8 @@ bool Terminal::Impl::TakeOwnKey(Key key) {
   if (own == kOwnKeys.end()) return renderer.TooSmall();
   switch (own->action) {
     case OwnKey::kBreak:
-      Break();
+      SeeBreak();
+      break;
     case OwnKey::kSuspend:
       Suspend(SIGTSTP);
       break;
@@ -264,9 +318,10 @@ namespace {
 
 std::string SetUpError(int error) { return std::string("cannot set up the terminal: ") + std::strerror(error); }
 
-// The window's size, from the kernel, else from terminfo.
-std::optional<TerminalCapabilities> Sized(TerminalCapabilities capabilities, const TerminfoEntry& entry, int outputFd,
-                                          std::string& error) {
+// What the renderer must know: the window's size (from the kernel, else from
+// terminfo), the character set and what terminfo says the terminal can do.
+std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, int outputFd, std::string& error) {
+  TerminalCapabilities capabilities;
   if (const std::optional<winsize> size = WindowSize(outputFd)) {
     capabilities.columns = size->ws_col;
     capabilities.rows = size->ws_row;
@@ -277,6 +332,20 @@ std::optional<TerminalCapabilities> Sized(TerminalCapabilities capabilities, con
     error = "cannot tell the size of this terminal";
     return std::nullopt;
   }
+  capabilities.utf8 = LocaleIsUtf8();
+  capabilities.colors = ColorFormOf(entry);
+  capabilities.backColorErase = entry.backColorErase;
+  capabilities.columnAddress = entry.columnAddress;
+  capabilities.rowAddress = entry.rowAddress;
+  capabilities.lastCellScrolls = entry.autoMargin && !entry.deferredWrap && entry.exitAutoMargin.empty();
+  capabilities.acsc = entry.acsc;
+  capabilities.enterLineDrawing = entry.enterLineDrawing;
+  capabilities.exitLineDrawing = entry.exitLineDrawing;
+  capabilities.hideCursor = entry.hideCursor;
+  // The DOS console's cursor with the cursor shown after each full frame: the
+  // first, and the one after a resume. Showing it can change its shape
+  // (xterm's cnorm stops the blinking), so the shape comes after.
+  capabilities.showCursor = entry.showCursor + entry.underlineCursor;
   return capabilities;
 }
 
@@ -293,22 +362,21 @@ bool Terminal::Impl::OpenWakePipe(std::string& error) {
   return true;
 }
 
-void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry, const SessionCapabilities& session) {
+void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
+  const bool xterm = XtermItself();
   // Autowrap off, so that writing the last cell never scrolls the screen.
   // The keyboard query last, on the program's screen, whose flags it asks
   // for. The cursor takes the DOS console's shape with the cursor shown after
   // each full frame (CapabilitiesOf), and its own again with every restore.
   setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
-          std::string(kBracketedPasteOn) + std::string(session.altAsEscape ? kAltAsEscapeOn : "") +
-          std::string(kKeyboardQueries);
-  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + session.ownCursor +
-                 std::string(kBracketedPasteOff) + std::string(session.altAsEscape ? kAltAsEscapeBack : "");
+          std::string(kBracketedPasteOn) + std::string(xterm ? kAltAsEscapeOn : "") + std::string(kKeyboardQueries);
+  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + entry.ownCursor +
+                 std::string(kBracketedPasteOff) + std::string(xterm ? kAltAsEscapeBack : "");
   exitScreen = entry.exitScreen;
 }
 
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
-  const Environment environment(environ);
-  TerminfoEntry entry = ReadTerminfo(environment.Value("TERM"), outputFd);
+  TerminfoEntry entry = ReadTerminfo(outputFd);
   if (!entry.ansiCursorAddressing) {
     // Any name can have an entry in a terminfo directory of one's own.
     error = "this terminal (TERM=" + Printable(entry.name) + ") has no ANSI cursor addressing";
@@ -319,16 +387,17 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
     error = SetUpError(errno);
     return nullptr;
   }
-  const SessionCapabilities session = CapabilitiesOf(entry, environment);
-  const std::optional<TerminalCapabilities> capabilities = Sized(session.drawing, entry, outputFd, error);
+  const std::optional<TerminalCapabilities> capabilities = CapabilitiesOf(entry, outputFd, error);
   if (!capabilities) return nullptr;
 
   auto impl = std::make_unique<Impl>(inputFd, outputFd, saved, *capabilities, std::move(entry.keys));
   if (!impl->OpenWakePipe(error)) return nullptr;
-  impl->SetScreenStrings(entry, session);
+  impl->SetScreenStrings(entry);
   impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
   impl->UpdateCrashRestore();
-  if (const int failure = impl->TakeTerminalAtStart(); failure != 0) {
+  // A break while the set-up waits for the output is the first call's to
+  // report: the run ends through the program's own way out.
+  if (const int failure = impl->TakeTerminal(); failure != 0) {
     error = SetUpError(failure);
     impl->closed = true;  // nothing of it was changed
     return nullptr;
@@ -354,44 +423,54 @@ void Terminal::Close(std::string_view closingLines) {
   impl.signals.reset();
 }
 
-bool Terminal::KeyPending() {
-  impl_->HandleSignals();
-  if (!impl_->NextKey()) {
-    impl_->Wait(Clock::now());
-    impl_->NextKey();
+Waiting Terminal::KeyPending() {
+  Impl& impl = *impl_;
+  impl.HandleSignals();
+  if (!impl.NextKey()) {
+    impl.Wait(Clock::now());
+    impl.NextKey();
   }
-  return impl_->next.has_value();
+  if (impl.Reported() == Outcome::kBreak) return Waiting::kBreak;
+  return impl.next ? Waiting::kKey : Waiting::kNothing;
 }
 
-Key Terminal::ReadKey() {
-  for (;;) {
-    if (impl_->NextKey()) {
-      const Key key = *impl_->next;
-      impl_->next.reset();
-      return key;
-    }
-    impl_->Wait(std::nullopt);
+KeyRead Terminal::ReadKey() {
+  Impl& impl = *impl_;
+  while (!impl.NextKey()) {
+    if (impl.broken) return KeyRead{impl.Reported()};
+    impl.Wait(std::nullopt);
   }
+  const Key key = *impl.next;
+  impl.next.reset();
+  return KeyRead{Outcome::kDone, key};
 }
 
-void Terminal::Present(const Frame& frame) {
-  impl_->lastCells = frame.cells;
-  impl_->lastColumn = frame.column;
-  impl_->lastRow = frame.row;
-  impl_->presented = true;
-  impl_->Write(impl_->renderer.Render(frame));
+Outcome Terminal::Present(const Frame& frame) {
+  Impl& impl = *impl_;
+  if (!impl.broken) {
+    impl.lastCells = frame.cells;
+    impl.lastColumn = frame.column;
+    impl.lastRow = frame.row;
+    impl.presented = true;
+    impl.Write(impl.renderer.Render(frame));
+  }
+  return impl.Reported();
 }
 
-void Terminal::ToneOn(uint16_t) { Bell(); }
+Outcome Terminal::ToneOn(uint16_t) { return Bell(); }
 
-void Terminal::ToneOff() {}
+Outcome Terminal::ToneOff() { return impl_->Reported(); }
 
-void Terminal::Pause(uint16_t milliseconds) {
+Outcome Terminal::Pause(uint16_t milliseconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (Clock::now() < deadline) impl_->Wait(deadline, true);
+  while (!impl_->broken && Clock::now() < deadline) impl_->Wait(deadline, true);
+  return impl_->Reported();
 }
 
-void Terminal::Bell() { impl_->Write("\a"); }
+Outcome Terminal::Bell() {
+  impl_->Write("\a");
+  return impl_->Reported();
+}
 
 Date Terminal::Today() {
   const std::time_t now = std::time(nullptr);
@@ -401,8 +480,6 @@ Date Terminal::Today() {
               static_cast<uint16_t>(local.tm_mday), static_cast<uint16_t>(local.tm_wday)};
 }
 
-std::string Terminal::Epilogue(const Console& console) const {
-  return impl_->renderer.Epilogue(console.CurrentFrame());
-}
+std::string Terminal::Epilogue(const Frame& frame) const { return impl_->renderer.Epilogue(frame); }
 
 }  // namespace chvox

@@ -1,17 +1,18 @@
 #pragma once
 // The real terminal: raw keyboard, alternate screen, the console's cells drawn
-// with ANSI sequences, signals turned into Ctrl-Break, suspend and resume as a
-// shell's job. Restores the terminal when closed or destroyed.
+// with ANSI sequences, signals reported as Ctrl-Break, suspend and resume as a
+// shell's job. The program's host on POSIX: restores the terminal when closed
+// or destroyed.
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/device.h"
+#include "console/host.h"
 
 namespace chvox {
 
-class Terminal final : public Device {
+class Terminal final : public Device, public Host {
  public:
   // Null, with the reason in `error`, when the terminal cannot show the program
   // (unknown size, no ANSI cursor addressing). Started in the background, it
@@ -19,23 +20,23 @@ class Terminal final : public Device {
   static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, std::string& error);
   ~Terminal() override;  // closes it, if not closed
 
+  Device& device() override { return *this; }
+  // The rows as the renderer draws them for the normal screen: coloured as
+  // the terminal takes colours, each line ending in its own colours.
+  std::string Epilogue(const Frame& frame) const override;
   // Restores the terminal, then writes `closingLines` on the normal screen.
   // Takes a bounded time however blocked the output is: what cannot be written
   // by then is dropped.
-  void Close(std::string_view closingLines);
+  void Close(std::string_view closingLines) override;
 
-  bool KeyPending() override;
-  Key ReadKey() override;
-  void Present(const Frame& frame) override;
-  void ToneOn(uint16_t hertz) override;
-  void ToneOff() override;
-  void Pause(uint16_t milliseconds) override;
-  void Bell() override;
+  Waiting KeyPending() override;
+  KeyRead ReadKey() override;
+  Outcome Present(const Frame& frame) override;
+  Outcome ToneOn(uint16_t hertz) override;
+  Outcome ToneOff() override;
+  Outcome Pause(uint16_t milliseconds) override;
+  Outcome Bell() override;
   Date Today() override;
-
-  // The console's rows above its cursor as text for the normal screen after
-  // the terminal is restored (the farewell).
-  std::string Epilogue(const Console& console) const;
 
   struct Impl;
 

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 
-#include "console/program_exit.h"
 #include "console/terminal/terminal_parts.h"
 
 namespace chvox {
@@ -36,11 +35,11 @@ void Terminal::Impl::Suspend(int signal) {
     }
     DrainWake();
     const PendingSignals pending = signals->Take();
-    if (pending.breakRequested) Break();
+    if (pending.breakRequested) return SeeBreak();
     stopBy = pending.suspendBy;
   }
   // It fails only for a job whose shell is gone: as good as a hang-up.
-  if (TakeTerminal() != 0) Break();
+  if (TakeTerminal() != 0) SeeBreak();
 }
 
 int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
@@ -57,9 +56,11 @@ int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
   // Leaving the program's screen before entering it again puts the terminal's
   // saved cursor back where the program found it, for the exit to return to.
   if (leaveScreenFirst) Write(TakeRestore());
+  if (broken) return 0;
   queriesOutstanding = true;
   queriesSent = {};
   Write(setup);
+  if (broken) return 0;
   queriesSent = Clock::now();
   Repaint();
   return 0;
@@ -74,17 +75,6 @@ Clock::time_point Terminal::Impl::GiveBack() {
   tcsetattr(inputFd, TCSANOW, &savedMode);
   output.Lend();
   return deadline;
-}
-
-int Terminal::Impl::TakeTerminalAtStart() {
-  try {
-    return TakeTerminal();
-  } catch (const ProgramExit&) {
-    // A break while the set-up waited for the output: the run ends at its
-    // first wait, through the program's own way out.
-    breakPending = true;
-    return 0;
-  }
 }
 
 }  // namespace chvox

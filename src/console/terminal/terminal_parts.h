@@ -23,9 +23,6 @@
 #include "posix/unique_fd.h"
 
 namespace chvox {
-
-struct SessionCapabilities;
-
 namespace terminal_parts {
 
 using Clock = std::chrono::steady_clock;
@@ -114,7 +111,12 @@ struct Terminal::Impl {
   // The next key for the program, once the terminal took its own.
   bool NextKey();
   bool TakeOwnKey(Key key);
-  [[noreturn]] void Break();
+  // Ctrl-Break, a signal that acts as it, or the terminal gone: nothing more
+  // is done from here on (every step checks), and every call reports it.
+  void SeeBreak() { broken = true; }
+  // What a call of the device reports: the break, once the type-ahead is
+  // dropped, or done.
+  Outcome Reported();
   // Stops as a job by `signal`, then takes the terminal back.
   void Suspend(int signal);
   // Raw mode and the program's screen, after a stop until the program is in
@@ -131,7 +133,7 @@ struct Terminal::Impl {
   // what enters and leaves the program's screen, and the first take of the
   // terminal (0, or why it cannot be had).
   bool OpenWakePipe(std::string& error);
-  void SetScreenStrings(const TerminfoEntry& entry, const SessionCapabilities& session);
+  void SetScreenStrings(const TerminfoEntry& entry);
   // What puts the terminal back as it was: the flag pushed is popped before
   // the program's screen is left.
   std::string Restore() const {
@@ -149,7 +151,6 @@ struct Terminal::Impl {
   // kAnswerWait after the queries were sent at most; then what input is left
   // is discarded.
   void AwaitAnswers();
-  int TakeTerminalAtStart();
   bool Foreground() const { return tcgetpgrp(inputFd) == getpgrp(); }
   void UpdateCrashRestore();
 
@@ -179,7 +180,7 @@ struct Terminal::Impl {
   uint8_t lastRow = 1;
   bool presented = false;
   uint64_t repaints = 0;
-  bool breakPending = false;
+  bool broken = false;
   bool closed = false;
 };
 

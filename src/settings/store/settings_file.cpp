@@ -582,20 +582,33 @@ void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const 
   if (const int result = old.fd.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
 }
 
+enum class LockTaken : uint8_t {
+  kHeld,
+  kMoved,   // the name no longer stands for the file
+  kBroken,  // the wait ended in a break
+};
+
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`
-// counts on across tries). False when, once it is held, the name no longer
+// counts on across tries). Moved when, once it is held, the name no longer
 // stands for the file (another writer renamed its copy over it, or removed
 // it): the caller starts again from the name. A file system that has no
 // locks (any failure but EWOULDBLOCK) is written without one.
-bool HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
-              std::chrono::milliseconds& waited) {
+LockTaken HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
+                   std::chrono::milliseconds& waited) {
   while (files.TryLock(old.fd.get()) == -EWOULDBLOCK) {
-    if (!wait.Pause(waited)) Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
+    switch (wait.Pause(waited)) {
+      case LockWait::Next::kGoOn:
+        break;
+      case LockWait::Next::kGiveUp:
+        Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
+      case LockWait::Next::kBreak:
+        return LockTaken::kBroken;
+    }
     waited += kLockRetry;
   }
   const int same = files.SameFile(old.fd.get(), target.directory.get(), target.name);
   if (same < 0) Fail(kSaveStat, -same, target.label);
-  return same == 1;
+  return same == 1 ? LockTaken::kHeld : LockTaken::kMoved;
 }
 
 // The record as the file holds it, through the descriptor a change writes
@@ -687,23 +700,28 @@ SettingsFile ReadForChange(FileSystem& files, const std::string& path) {
 // of these by keeping the file; where that fails too, the save is fatal with
 // the old file as it was. The lock is on the old file, so it is held until
 // the rename or the write in place is on disk: a writer that waited for it
-// finds the name standing for the new file and starts again.
-void Update(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
+// finds the name standing for the new file and starts again. True when the
+// wait for the lock ended in a break, with nothing written.
+bool Update(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
   std::chrono::milliseconds waited{0};
   for (;;) {
     const Target target = FindTarget(files, path);
     std::optional<Existing> old = OpenExisting(files, target);
-    if (old && !HoldLock(files, target, *old, wait, waited)) continue;
+    if (old) {
+      const LockTaken lock = HoldLock(files, target, *old, wait, waited);
+      if (lock == LockTaken::kBroken) return true;
+      if (lock == LockTaken::kMoved) continue;
+    }
     RemoveLeftovers(files, target);
     const std::optional<RecordBytes> bytes = change(old ? ReadExisting(files, target, *old) : SettingsFile{});
-    if (!bytes) return;
+    if (!bytes) return false;
     if (!old) {
-      if (SaveAsNew(files, target, *bytes)) return;
+      if (SaveAsNew(files, target, *bytes)) return false;
       continue;
     }
-    if (old->info.st_nlink == 1 && SaveByRename(files, target, *old, *bytes)) return;
+    if (old->info.st_nlink == 1 && SaveByRename(files, target, *old, *bytes)) return false;
     WriteInPlace(files, target, *old, *bytes);
-    return;
+    return false;
   }
 }
 
@@ -728,7 +746,7 @@ StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std
 StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
                                                const RecordChange& change) {
   try {
-    Update(files, path, wait, change);
+    if (Update(files, path, wait, change)) return SettingsUpdate{.lateFailure = std::nullopt, .broken = true};
   } catch (const StoreFailure& failure) {
     return failure;
   } catch (const LateFailure& late) {

@@ -47,12 +47,16 @@ StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std
 // `exists` when there is none); nothing to leave the file as it is.
 using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile& now)>;
 
-// A change that reached the file (or that had nothing to write).
+// A change that reached the file (or that had nothing to write), or that
+// the wait for the lock broke off.
 struct SettingsUpdate {
   // A step that failed once the record was in the file (a close, a flush,
   // the cut to the record's size): the change is made and the file holds
   // the new record, but it may not survive a power loss.
   std::optional<StoreFailure> lateFailure;
+  // The wait for the lock ended in a break (LockWait::Next::kBreak): nothing
+  // was read or written, and no step failed.
+  bool broken = false;
 };
 
 // Every change of the file goes through here, so that writers take turns:
