@@ -4,6 +4,8 @@
 # ratio. The table is also written to build-bench/bench-table.md.
 #   --readme     also put the table into bench/README.md
 #   BENCH_RUNS   start-up runs of each program (default 101)
+#   FLEET_ROUNDS rounds of the Ansible playbooks (default 5)
+#   FLEET_HOSTS  local hosts in their inventory (default 50)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
@@ -32,6 +34,8 @@ echo "Start-up, memory, idle ..." >&2
 echo "chvoxctl get ..." >&2
 "$bin/bench_ctl" "$build/chvoxctl" "$bin/floor_get" "$bin/floor_empty_c" "$bin/floor_empty_cxx" \
   "$bin/chvoxctl_static_runtime" "${BENCH_RUNS:-101}" 1000 >>"$rows"
+echo "Ansible on ${FLEET_HOSTS:-50} local hosts: the module and lineinfile ..." >&2
+python3 "$root/bench/fleet/fleet_bench.py" "$build/chvoxctl" "$root" "${FLEET_ROUNDS:-5}" "${FLEET_HOSTS:-50}" >>"$rows"
 echo "CPU per key (Google Benchmark; its report is in $build/bench_cpu.log) ..." >&2
 "$bin/bench_cpu" --benchmark_color=false >>"$rows" 2>"$build/bench_cpu.log"
 
