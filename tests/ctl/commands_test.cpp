@@ -404,6 +404,9 @@ TEST(CtlDumpAndLoad, HostileDocumentsAreRefusedWithoutHarm) {
       {"too deep on line 3", "fgText = 1\n# [[[\n" + Repeat("a.", 40) + "a = 1\n",
        ":3: nested more than 32 levels deep: not a settings document\n"},
       {"32 parts are not too deep", Repeat("a.", 31) + "a = 1\n", ":1: unknown setting 'a'\n"},
+      {"a key in 32 inline tables", "a = " + Repeat("{a = ", 32) + "1" + Repeat("}", 32) + "\n", tooDeep},
+      {"a key in 31 inline tables is not too deep", "a = " + Repeat("{a = ", 31) + "1" + Repeat("}", 31) + "\n",
+       ":1: unknown setting 'a'\n"},
       {"brackets and dots in texts and comments are no depth",
        "# " + Repeat("[{.", 100) + "\nseparator = \"" + Repeat("[{.", 20) + "\\\"\"\noutputPath = '" + Repeat("[", 60) +
            "'\ncontinueMessage = \"\"\"" + Repeat("{", 70) + "\"\"\"\"\nmoreMessage = '''" + Repeat("[.", 30) + "'''\n",
@@ -931,7 +934,12 @@ TEST(CtlList, FitsTheTerminalAndGivesAPipeWholeLines) {
   const std::string piped = ctl.Run({"list"}).out;
   EXPECT_EQ(Lines(piped).size(), 24U);
   EXPECT_EQ(ctl.Run({"list"}, "", 400).out, piped);
-  for (const size_t width : {80U, 60U, 40U}) {
+  // Whole lines from exactly the longest one's width on; a column less wraps.
+  size_t longest = 0;
+  for (const std::string& line : Lines(piped)) longest = std::max(longest, Characters(line));
+  EXPECT_EQ(ctl.Run({"list"}, "", longest).out, piped);
+  EXPECT_NE(ctl.Run({"list"}, "", longest - 1).out, piped);
+  for (const size_t width : {longest - 1, size_t{80}, size_t{60}, size_t{40}}) {
     for (const std::string& line : Lines(ctl.Run({"list"}, "", width).out)) {
       EXPECT_LE(Characters(line), width) << line;
     }

@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -22,6 +20,7 @@
 #include "console/key_decoder.h"
 #include "console/keys.h"
 #include "console/renderer.h"
+#include "console/terminal/session_capabilities.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_parts.h"
 #include "console/terminal/terminfo.h"
@@ -56,54 +55,6 @@ constexpr std::array kOwnKeys{
     OwnKeyEntry{key_code::kCtrlZ, OwnKey::kSuspend},
     OwnKeyEntry{key_code::kCtrlL, OwnKey::kRepaint},
 };
-
-// Whether the locale the environment names for character types (LC_ALL, then
-// LC_CTYPE, then LANG, as setlocale looks) is UTF-8. Only its character set
-// matters here, and that is in its name. Loading the locale instead costs
-// more memory than the rest of the start-up, and falls back to ASCII where
-// the locale is not installed (a UTF-8 LANG that ssh forwarded, say) though
-// the terminal speaks UTF-8.
-bool LocaleIsUtf8() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view locale(value);
-    const size_t dot = locale.find('.');
-    if (dot == std::string_view::npos) return false;
-    std::string codeset;
-    for (char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
-      if (c != '-') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return codeset == "utf8";
-  }
-  return false;
-}
-
-// The terminal is xterm itself, which names its version in its children's
-// environment; TERM cannot tell (other emulators call themselves xterm too),
-// and tmux and screen pass the variable on from the terminal they run in.
-bool XtermItself() {
-  const char* version = std::getenv("XTERM_VERSION");
-  if (version == nullptr || *version == '\0') return false;
-  for (const char* multiplexer : {"TMUX", "STY"}) {
-    if (const char* value = std::getenv(multiplexer); value != nullptr && *value != '\0') return false;
-  }
-  const char* term = std::getenv("TERM");
-  const std::string_view name = term != nullptr ? term : "";
-  return !name.starts_with("screen") && !name.starts_with("tmux");
-}
-
-// Direct colour where the entry says so (RGB, Tc) or COLORTERM does, as the
-// terminals that take it set it; never where the entry knows no colours at
-// all. A 256-colour entry gets the fixed entries nearest to the palette.
-ColorForm ColorFormOf(const TerminfoEntry& entry) {
-  if (entry.colors < 8) return ColorForm::kNone;
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view said = colorterm != nullptr ? colorterm : "";
-  if (entry.directColor || said == "truecolor" || said == "24bit") return ColorForm::kDirect;
-  if (entry.colors >= 256) return ColorForm::kFixed256;
-  return entry.colors >= 16 ? ColorForm::kSixteen : ColorForm::kEight;
-}
 
 }  // namespace
 
@@ -318,10 +269,9 @@ namespace {
 
 std::string SetUpError(int error) { return std::string("cannot set up the terminal: ") + std::strerror(error); }
 
-// What the renderer must know: the window's size (from the kernel, else from
-// terminfo), the character set and what terminfo says the terminal can do.
-std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, int outputFd, std::string& error) {
-  TerminalCapabilities capabilities;
+// The window's size, from the kernel, else from terminfo.
+std::optional<TerminalCapabilities> Sized(TerminalCapabilities capabilities, const TerminfoEntry& entry, int outputFd,
+                                          std::string& error) {
   if (const std::optional<winsize> size = WindowSize(outputFd)) {
     capabilities.columns = size->ws_col;
     capabilities.rows = size->ws_row;
@@ -332,20 +282,6 @@ std::optional<TerminalCapabilities> CapabilitiesOf(const TerminfoEntry& entry, i
     error = "cannot tell the size of this terminal";
     return std::nullopt;
   }
-  capabilities.utf8 = LocaleIsUtf8();
-  capabilities.colors = ColorFormOf(entry);
-  capabilities.backColorErase = entry.backColorErase;
-  capabilities.columnAddress = entry.columnAddress;
-  capabilities.rowAddress = entry.rowAddress;
-  capabilities.lastCellScrolls = entry.autoMargin && !entry.deferredWrap && entry.exitAutoMargin.empty();
-  capabilities.acsc = entry.acsc;
-  capabilities.enterLineDrawing = entry.enterLineDrawing;
-  capabilities.exitLineDrawing = entry.exitLineDrawing;
-  capabilities.hideCursor = entry.hideCursor;
-  // The DOS console's cursor with the cursor shown after each full frame: the
-  // first, and the one after a resume. Showing it can change its shape
-  // (xterm's cnorm stops the blinking), so the shape comes after.
-  capabilities.showCursor = entry.showCursor + entry.underlineCursor;
   return capabilities;
 }
 
@@ -362,21 +298,22 @@ bool Terminal::Impl::OpenWakePipe(std::string& error) {
   return true;
 }
 
-void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry) {
-  const bool xterm = XtermItself();
+void Terminal::Impl::SetScreenStrings(const TerminfoEntry& entry, const SessionCapabilities& session) {
   // Autowrap off, so that writing the last cell never scrolls the screen.
   // The keyboard query last, on the program's screen, whose flags it asks
   // for. The cursor takes the DOS console's shape with the cursor shown after
   // each full frame (CapabilitiesOf), and its own again with every restore.
   setup = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing +
-          std::string(kBracketedPasteOn) + std::string(xterm ? kAltAsEscapeOn : "") + std::string(kKeyboardQueries);
-  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + entry.ownCursor +
-                 std::string(kBracketedPasteOff) + std::string(xterm ? kAltAsEscapeBack : "");
+          std::string(kBracketedPasteOn) + std::string(session.altAsEscape ? kAltAsEscapeOn : "") +
+          std::string(kKeyboardQueries);
+  restoreModes = "\x1b[0m" + entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + session.ownCursor +
+                 std::string(kBracketedPasteOff) + std::string(session.altAsEscape ? kAltAsEscapeBack : "");
   exitScreen = entry.exitScreen;
 }
 
 std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
-  TerminfoEntry entry = ReadTerminfo(outputFd);
+  const Environment environment(environ);
+  TerminfoEntry entry = ReadTerminfo(environment.Value("TERM"), outputFd);
   if (!entry.ansiCursorAddressing) {
     // Any name can have an entry in a terminfo directory of one's own.
     error = "this terminal (TERM=" + Printable(entry.name) + ") has no ANSI cursor addressing";
@@ -387,12 +324,13 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
     error = SetUpError(errno);
     return nullptr;
   }
-  const std::optional<TerminalCapabilities> capabilities = CapabilitiesOf(entry, outputFd, error);
+  const SessionCapabilities session = CapabilitiesOf(entry, environment);
+  const std::optional<TerminalCapabilities> capabilities = Sized(session.drawing, entry, outputFd, error);
   if (!capabilities) return nullptr;
 
   auto impl = std::make_unique<Impl>(inputFd, outputFd, saved, *capabilities, std::move(entry.keys));
   if (!impl->OpenWakePipe(error)) return nullptr;
-  impl->SetScreenStrings(entry);
+  impl->SetScreenStrings(entry, session);
   impl->signals.emplace(impl->wake[1].get(), CrashRestore{});
   impl->UpdateCrashRestore();
   // A break while the set-up waits for the output is the first call's to

@@ -23,6 +23,9 @@
 #include "posix/unique_fd.h"
 
 namespace chvox {
+
+struct SessionCapabilities;
+
 namespace terminal_parts {
 
 using Clock = std::chrono::steady_clock;
@@ -133,7 +136,7 @@ struct Terminal::Impl {
   // what enters and leaves the program's screen, and the first take of the
   // terminal (0, or why it cannot be had).
   bool OpenWakePipe(std::string& error);
-  void SetScreenStrings(const TerminfoEntry& entry);
+  void SetScreenStrings(const TerminfoEntry& entry, const SessionCapabilities& session);
   // What puts the terminal back as it was: the flag pushed is popped before
   // the program's screen is left.
   std::string Restore() const {

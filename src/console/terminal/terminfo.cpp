@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -59,21 +58,6 @@ bool AddressesTheAnsiWay(const std::string& cup) {
                                       "\x9b"
                                       "5;10H";
 }
-
-// The DECSCUSR shape of the DOS console's cursor: a blinking underline.
-constexpr int kBlinkingUnderline = 3;
-
-// Terminals known to take DECSCUSR whose entries do not say so (Ss, Se), by
-// the entry's first name, with the shape that is the terminal's own cursor.
-// kitty's entry has no Ss; there 0 is the cursor its configuration names (on
-// xterm 0 would be a blinking block, so no entry is guessed at).
-struct KnownCursorShapes {
-  std::string_view name;
-  std::string_view ownCursor;
-};
-constexpr std::array kKnownCursorShapes{
-    KnownCursorShapes{"xterm-kitty", "\x1b[0 q"},
-};
 
 // The strings the program sends, each to its field.
 struct StringCapability {
@@ -152,23 +136,15 @@ std::string_view FirstName() {
   return names.substr(0, names.find('|'));
 }
 
-// Ss and Se, where the entry has both; else the shapes of a terminal known
-// to take them.
+// Ss and Se, where the entry has both.
 void ReadCursorShape(TerminfoEntry& entry) {
   const std::string set = String("Ss");
   const std::string reset = String("Se");
-  if (!set.empty() && !reset.empty()) {
-    if (const char* underline = tiparm(set.c_str(), kBlinkingUnderline); underline != nullptr) {
-      entry.underlineCursor = WithoutPadding(underline);
-      entry.ownCursor = reset;
-    }
-    return;
+  if (set.empty() || reset.empty()) return;
+  if (const char* underline = tiparm(set.c_str(), kBlinkingUnderline); underline != nullptr) {
+    entry.underlineCursor = WithoutPadding(underline);
+    entry.ownCursor = reset;
   }
-  const auto* known = std::find_if(kKnownCursorShapes.begin(), kKnownCursorShapes.end(),
-                                   [&](const KnownCursorShapes& shapes) { return shapes.name == FirstName(); });
-  if (known == kKnownCursorShapes.end()) return;
-  entry.underlineCursor = "\x1b[" + std::to_string(kBlinkingUnderline) + " q";
-  entry.ownCursor = known->ownCursor;
 }
 
 void ReadKeys(TerminfoEntry& entry) {
@@ -180,15 +156,14 @@ void ReadKeys(TerminfoEntry& entry) {
 
 }  // namespace
 
-TerminfoEntry ReadTerminfo(int fd) {
-  const char* term = std::getenv("TERM");
-  std::string name = term != nullptr ? term : "";
+TerminfoEntry ReadTerminfo(std::string_view term, int fd) {
+  std::string name(term);
   int status = 0;
   if (name.empty() || setupterm(name.c_str(), fd, &status) != 0) return PlainAnsi(std::move(name));
 
   TerminfoEntry entry;
   entry.name = std::move(name);
-  entry.found = true;
+  entry.firstName = FirstName();
   ReadFlagsAndNumbers(entry);
   ReadStrings(entry);
   ReadCursorShape(entry);

@@ -1,15 +1,20 @@
 #pragma once
 // What the terminfo database says about the terminal named by TERM.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/key_decoder.h"
 
 namespace chvox {
 
+// The DECSCUSR shape of the DOS console's cursor: a blinking underline.
+inline constexpr int kBlinkingUnderline = 3;
+
+// What terminfo says; where it knows no entry for TERM, plain ANSI.
 struct TerminfoEntry {
-  std::string name;    // TERM
-  bool found = false;  // false: no entry, plain ANSI assumed
+  std::string name;       // TERM
+  std::string firstName;  // the entry's own name (TERM may be another of its names); empty: no entry
   // Its cursor addressing is ESC [ row ; column H, the form the program sends:
   // a terminal that moves its cursor so takes the other ANSI sequences too.
   bool ansiCursorAddressing = true;
@@ -28,12 +33,12 @@ struct TerminfoEntry {
   std::string enableLineDrawing;                // enacs: makes the line-drawing set reachable
   std::string enterAutoMargin, exitAutoMargin;  // smam rmam
   // The DOS console's blinking underline cursor (Ss with 3), and the
-  // terminal's own (Se); both empty where the shape cannot be set.
+  // terminal's own (Se); both empty where the entry does not give both.
   std::string underlineCursor, ownCursor;
   std::vector<KeyString> keys;
 };
 
-// Reads the entry for $TERM as it applies to `fd`.
-TerminfoEntry ReadTerminfo(int fd);
+// Reads the entry for `term`, the environment's TERM, as it applies to `fd`.
+TerminfoEntry ReadTerminfo(std::string_view term, int fd);
 
 }  // namespace chvox
