@@ -208,22 +208,31 @@ std::variant<SettingsRecord, Status> ReadRecord(Context& c) {
 }
 
 constexpr std::chrono::milliseconds kLockNotice{1000};
+
+// The lock file a writer waits for, where the file system has no locks, so
+// that the operator can remove one left by a program that is gone.
+std::string LockFileOf(const LockWaitReason& why) {
+  if (why.block != LockBlock::kLockFileHeld) return {};
+  return " (its lock file " + Printable(why.lockFile) + (why.holder.empty() ? "" : ", held by " + why.holder) +
+         "; remove it if no program is writing)";
+}
 constexpr std::chrono::seconds kLockBound{10};
 
 // A change waits for another writer (the editor's save, another chvoxctl) a
 // few seconds, saying so after the first, then gives up: anyone who may read
-// the file may also hold its lock, so a script must never hang on it.
+// the file may also hold its lock, so a script must never hang on it. Where
+// no lock can be taken at all, waiting would not mend it: it gives up at once.
 class BoundedWait final : public LockWait {
  public:
   explicit BoundedWait(Context& c) : c_(c) {}
-  Next Pause(std::chrono::milliseconds waited) override {
-    if (waited >= kLockBound) return Next::kGiveUp;
+  Next Pause(const LockWaitReason& why, std::chrono::milliseconds waited) override {
+    if (why.block == LockBlock::kNoLock || waited >= kLockBound) return Next::kGiveUp;
     if (waited >= kLockNotice && !said_) {
       said_ = true;
-      c_.env.error << "chvoxctl: " << c_.call.FileName() << ": another program is writing it; waiting up to "
-                   << kLockBound.count() << " s\n";
+      c_.env.error << "chvoxctl: " << c_.call.FileName() << ": another program is writing it" << LockFileOf(why)
+                   << "; waiting up to " << kLockBound.count() << " s\n";
     }
-    c_.env.pause(kLockRetry);
+    c_.env.pause(RetryAfter(why.block));
     return Next::kGoOn;
   }
 

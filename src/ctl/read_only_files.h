@@ -41,6 +41,7 @@ class ReadOnlyFiles final : public FileSystem {
   uint64_t FileSizeLimit() override { return files_.FileSizeLimit(); }
   pid_t ProcessId() override { return files_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return files_.ProcessGone(pid); }
+  std::string HostName() override { return files_.HostName(); }
   uint64_t RandomBits() override { return files_.RandomBits(); }
 
   // Every change is refused.

@@ -67,6 +67,9 @@ class FileSystem {
   // Bits no other process can foresee (getrandom), for names of the
   // program's own that nobody else would pick.
   virtual uint64_t RandomBits() = 0;
+  // This machine's name (gethostname), for what other hosts sharing the
+  // directory may read: a lock file names its writer's host.
+  virtual std::string HostName() = 0;
 };
 
 }  // namespace chvox

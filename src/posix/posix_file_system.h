@@ -34,6 +34,7 @@ class PosixFileSystem final : public FileSystem {
   pid_t ProcessId() override;
   bool ProcessGone(pid_t pid) override;
   uint64_t RandomBits() override;
+  std::string HostName() override;
 };
 
 }  // namespace chvox

@@ -20,9 +20,11 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record);
 // file as it is at the save, and the others keep what the file holds then, so
 // what another program or editor wrote meanwhile stays. A file that holds no
 // whole record then gets `record` whole. While another writer holds the
-// file's lock the save waits as long as it takes, saying so on the screen
-// after a second; Ctrl-Break still ends the program. A step that failed once
-// the record was in the file gives the warning for standard error after the
+// file's lock (or, on a file system without locks, its lock file) the save
+// waits as long as it takes, saying so on the screen after a second; where
+// no lock can be taken at all, it says why at once and tries again each
+// second. Ctrl-Break still ends the program. A step that failed once the
+// record was in the file gives the warning for standard error after the
 // farewell (settings/fatal_io_error.h); every other failure ends the program.
 std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
                                         const SettingsRecord& loaded);

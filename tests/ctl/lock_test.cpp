@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 
@@ -309,6 +313,131 @@ TEST(CtlLock, NothingIsWrittenWhileTheLockIsHeld) {
     EXPECT_EQ(err.WrittenUnderTheLock(), 0) << err.Text();
     EXPECT_EQ(ctl.Bytes()->size(), kRecordSize);
   }
+}
+
+}  // namespace
+}  // namespace chvox::test
+
+namespace chvox::test {
+namespace {
+
+// A process number that no process has: a child's, once it is reaped.
+pid_t GonePid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+std::optional<std::string> Content(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// On a file system without locks (every flock fails with ENOLCK, as on an
+// NFSv3 mount without a lock manager) chvoxctl takes the lock file beside the
+// file: one a dead writer of this host left is cleared (and so is the one a
+// writer killed while clearing it left); one a live writer holds, one of
+// another host (whose process cannot be looked at) and one that says nothing
+// that can be read are waited for 10 s, named, and given up with nothing
+// written; where none can be made, it gives up at once.
+TEST(CtlLockFile, ADeadWritersIsClearedAnyOtherWaitedForAndNamed) {
+  const std::string host = PosixFileSystem().HostName();
+  const std::string dead = host + " " + std::to_string(GonePid()) + "\n";
+  const std::string live = host + " " + std::to_string(getppid()) + "\n";
+  const std::string parent = std::to_string(getppid());
+  const Fault none{CallKind::kLock, 0, 0};
+  struct Case {
+    const char* name;
+    std::optional<std::string> lock;   // CHVOX.CFG.lock's content
+    std::optional<std::string> clear;  // CHVOX.CFG.lock.clear's: a writer clearing a dead one's
+    Fault fault;
+    std::string held;    // the lock file waited for; "" where the set is made, or gives up at once
+    std::string holder;  // who holds it, as the words say
+  };
+  const Case cases[] = {
+      {"None", std::nullopt, std::nullopt, none, "", ""},
+      {"ADeadWritersOfThisHost", dead, std::nullopt, none, "", ""},
+      {"OneInThisProcesssNumber", host + " " + std::to_string(getpid()) + "\n", std::nullopt, none, "", ""},
+      {"ADeadWritersLeftWhileClearingADeadOnes", dead, dead, none, "", ""},
+      {"ALiveWritersOfThisHost", live, std::nullopt, none, "CHVOX.CFG.lock", "process " + parent + " on " + host},
+      {"AnotherHosts", "elsewhere.example 4711\n", std::nullopt, none, "CHVOX.CFG.lock",
+       "process 4711 on elsewhere.example"},
+      {"OneThatSaysNothingReadable", "", std::nullopt, none, "CHVOX.CFG.lock", ""},
+      {"ADeadWritersThatALiveWriterClears", dead, live, none, "CHVOX.CFG.lock.clear",
+       "process " + parent + " on " + host},
+      {"NoneThatCanBeMade", std::nullopt, std::nullopt, {CallKind::kCreate, 1, EACCES}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CtlFixture ctl;
+    ctl.Write(FirstRunBytes());
+    const FileState before = ctl.State();
+    const std::filesystem::path lock = ctl.Directory() / "CHVOX.CFG.lock";
+    const std::filesystem::path clear = ctl.Directory() / "CHVOX.CFG.lock.clear";
+    if (c.lock) std::ofstream(lock, std::ios::binary) << *c.lock;
+    if (c.clear) std::ofstream(clear, std::ios::binary) << *c.clear;
+    FaultyFileSystem files(c.fault, {.locks = false});
+    std::optional<std::string> heldWhileWriting;
+    files.After(CallKind::kRename, 1, [&] { heldWhileWriting = Content(lock); });
+    milliseconds slept{0};
+    const CtlRun run = ctl.Run(files, [&](milliseconds time) { slept += time; }, {"set", "bgText=1"});
+    const std::string directory = ctl.Directory().string() + "/";
+    if (c.held.empty() && !files.Fired()) {  // made
+      EXPECT_EQ(run.status, Status::kOk) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(slept, milliseconds(0));
+      EXPECT_EQ(heldWhileWriting, host + " " + std::to_string(getpid()) + "\n");
+      EXPECT_NE(ctl.State(), before);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
+      continue;
+    }
+    EXPECT_EQ(run.status, Status::kFileError);
+    EXPECT_EQ(ctl.State(), before);
+    EXPECT_EQ(Content(lock), c.lock);
+    EXPECT_EQ(Content(clear), c.clear);
+    if (c.held.empty()) {
+      EXPECT_EQ(slept, milliseconds(0));
+      EXPECT_EQ(run.err, "chvoxctl: " + directory +
+                             "CHVOX.CFG.lock: cannot take the writers' lock: the file system has no file locks (No "
+                             "locks available), and this lock file cannot be made (Permission denied); nothing "
+                             "was written\n");
+      continue;
+    }
+    EXPECT_EQ(slept, milliseconds(10000));
+    EXPECT_EQ(run.err, "chvoxctl: " + ctl.File() + ": another program is writing it (its lock file " + directory +
+                           c.held + (c.holder.empty() ? "" : ", held by " + c.holder) +
+                           "; remove it if no program is writing); waiting up to 10 s\n" + "chvoxctl: " + directory +
+                           c.held + ": cannot take the writers' lock: another program holds this lock file" +
+                           (c.holder.empty() ? "" : " (" + c.holder + ")") +
+                           "; remove it if no program is writing; nothing was written\n");
+  }
+}
+
+// A dead writer's lock file that another writer clears and takes again the
+// moment after this one found it dead: under the clearing lock this one looks
+// again, sees another file, and leaves the live writer's lock alone.
+TEST(CtlLockFile, ALockFileTakenAgainWhileADeadOneIsClearedStays) {
+  const std::string host = PosixFileSystem().HostName();
+  CtlFixture ctl;
+  ctl.Write(FirstRunBytes());
+  const FileState before = ctl.State();
+  const std::filesystem::path lock = ctl.Directory() / "CHVOX.CFG.lock";
+  std::ofstream(lock, std::ios::binary) << host + " " + std::to_string(GonePid()) + "\n";
+  const std::string live = "elsewhere.example 4711\n";
+  FaultyFileSystem files({CallKind::kLock, 0, 0}, {.locks = false});
+  files.After(CallKind::kRead, 1, [&] {  // the dead writer's lock file read
+    const std::filesystem::path other = ctl.Directory() / "other";
+    std::ofstream(other, std::ios::binary) << live;
+    std::filesystem::rename(other, lock);
+  });
+  const CtlRun run = ctl.Run(files, [](milliseconds) {}, {"set", "bgText=1"});
+  EXPECT_EQ(run.status, Status::kFileError);
+  EXPECT_THAT(run.err, HasSubstr("held by process 4711 on elsewhere.example"));
+  EXPECT_EQ(Content(lock), live);
+  EXPECT_EQ(ctl.State(), before);
 }
 
 }  // namespace

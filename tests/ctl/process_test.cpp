@@ -43,8 +43,11 @@ std::string ValueFor(const Setting& s, int round) {
 }
 
 // Starts one child per argument list, all held back until every one has
-// been forked, then let go together. Returns each exit status.
-std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands) {
+// been forked, then let go together, each with `environment` (NAME=value)
+// added to ours and killed by an alarm should it run for 30 s. Returns each
+// exit status.
+std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands,
+                           const std::vector<std::string>& environment = {}) {
   int gate[2];
   if (pipe(gate) != 0) return {};
   std::vector<pid_t> children;
@@ -61,6 +64,8 @@ std::vector<int> RunAtOnce(const std::vector<std::vector<std::string>>& commands
       char byte = 0;
       while (read(gate[0], &byte, 1) < 0) {
       }
+      for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+      alarm(30);
       execv(argv[0], argv.data());
       _exit(127);
     }
@@ -95,6 +100,39 @@ TEST(CtlConcurrentSet, EveryChangeTakesEffect) {
     // Nothing is left behind: no temporary copies.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
   }
+}
+
+// On a file system that gives no file lock (flock fails with ENOLCK, as on
+// an NFSv3 mount without a lock manager; here a preloaded flock), writers
+// take turns through the lock file: four sets of four settings at the same
+// moment, twenty rounds, and every set that succeeded is in the file.
+TEST(CtlConcurrentSet, WithoutFileLocksEverySetThatSucceededIsKept) {
+  CtlFixture ctl;
+  ctl.Write(FirstRunBytes());
+  const std::vector<std::string> noLocks{std::string("LD_PRELOAD=") + NO_LOCKS_PRELOAD,
+                                         "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const auto value = [](const std::string& setting, int round) {
+    if (setting == "fgText") return std::to_string(round % 16);
+    if (setting == "bgText") return std::to_string(round % 8);
+    return std::to_string(100 + round);
+  };
+  const std::vector<std::string> settings{"fgText", "bgText", "rowsBeforeMore", "bulletinsBeforeStop"};
+  int lost = 0;
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::vector<std::string>> commands;
+    for (const std::string& s : settings)
+      commands.push_back({"-C", ctl.Directory().string(), "set", s + "=" + value(s, round)});
+    const std::vector<int> statuses = RunAtOnce(commands, noLocks);
+    EXPECT_EQ(statuses, std::vector<int>(commands.size(), 0));
+    for (size_t i = 0; i < settings.size(); ++i) {
+      if (statuses[i] != 0) continue;
+      const CtlRun get = ctl.Run({"get", settings[i]});
+      if (get.out != value(settings[i], round) + "\n") ++lost;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
+  }
+  EXPECT_EQ(lost, 0) << "sets that succeeded and are not in the file";
 }
 
 struct ProcessRun {

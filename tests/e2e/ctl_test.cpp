@@ -116,6 +116,19 @@ TEST(Ctl, ChangesMadeWhileTheEditorRunsSurviveItsSave) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// The session raises the bulletin text's colour to 14 on the text colours
+// screen and is back on the menu, its save one Escape away.
+::testing::AssertionResult RaiseTheTextColour(Session& session) {
+  if (!WaitForMenu(session)) return ::testing::AssertionFailure() << "no menu";
+  if (!OpenScreen(session, kScreens[2])) return ::testing::AssertionFailure() << "no text colours screen";
+  session.PressKey(VTERM_KEY_RIGHT);
+  if (!session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 14; }))
+    return ::testing::AssertionFailure() << "the colour did not change";
+  session.PressKey(VTERM_KEY_ESCAPE);
+  if (!WaitForMenu(session)) return ::testing::AssertionFailure() << "no menu after the screen";
+  return ::testing::AssertionSuccess();
+}
+
 // Another process holds the file's lock when Escape is pressed on the menu:
 // the editor waits without writing, says so after a second, and then saves
 // once the lock is let go, or quits unsaved on Ctrl-\.
@@ -126,12 +139,7 @@ TEST(Ctl, TheEditorsSaveWaitsForAHeldLockAndSaysSo) {
     WriteFile(dir / kSettingsFile, Record().bytes());
     Session session(Options(dir));
     const Screen& screen = session.screen();
-    ASSERT_TRUE(WaitForMenu(session)) << screen.All();
-    ASSERT_TRUE(OpenScreen(session, kScreens[2])) << screen.All();
-    session.PressKey(VTERM_KEY_RIGHT);
-    ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 14; })) << screen.All();
-    session.PressKey(VTERM_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+    ASSERT_TRUE(RaiseTheTextColour(session)) << screen.All() << session.StandardError();
 
     const int held = open((dir / kSettingsFile).c_str(), O_RDONLY);
     ASSERT_EQ(flock(held, LOCK_SH), 0);
@@ -151,6 +159,78 @@ TEST(Ctl, TheEditorsSaveWaitsForAHeldLockAndSaysSo) {
       EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().Word(field::kFgText, 14).bytes()));
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
+}
+
+// On a file system without locks (here every flock fails with ENOLCK, as on
+// an NFSv3 mount without a lock manager) the editor's save takes the lock
+// file beside CHVOX.CFG. Another writer's is waited for as a held lock, the
+// notice naming it and its writer; where no lock can be taken at all (no
+// file locks, and a directory the user may not write), the notice says why at
+// once and the save tries again each second. Once the lock file is gone, or
+// the directory may be written, the save goes ahead; Ctrl-\\ quits unsaved
+// meanwhile.
+TEST(Ctl, TheEditorsSaveWhereTheFileSystemHasNoLocksWaitsAndSaysWhy) {
+  std::array<char, 256> host{};
+  ASSERT_EQ(gethostname(host.data(), host.size() - 1), 0);
+  const std::string holder = std::string(host.data()) + " " + std::to_string(getpid()) + "\n";
+  const char* lock = "CHVOX.CFG.lock";
+  struct Case {
+    const char* name;
+    bool asNobody;  // in a directory only root may write
+    std::vector<std::pair<int, std::string>> notice;
+  };
+  const Case cases[] = {
+      {"AnotherWritersLockFile",
+       false,
+       {{12, " Another program is writing CHVOX.CFG: waiting to save..."},
+        {13, " Its lock file: CHVOX.CFG.lock (process " + std::to_string(getpid()) + " on " + host.data() + ")"},
+        {14, " (Remove it if no program is writing; Ctrl-\\ quits without saving)"}}},
+      {"NoLockAtAll",
+       true,
+       {{12, " CHVOX.CFG cannot be locked for the save: trying again each second..."},
+        {13, " The file system has no file locks (No locks available), and the lock file"},
+        {14, " CHVOX.CFG.lock cannot be made (Permission denied)."},
+        {15, " (Ctrl-\\ quits without saving)"}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool quit : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (quit ? " Ctrl-\\" : " let go"));
+      if (c.asNobody && geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+      ScratchDirectory dir;
+      WriteFile(dir / kSettingsFile, Record().bytes());
+      LaunchOptions options = Options(dir);
+      options.environment = {std::string("LD_PRELOAD=") + NO_LOCKS_PRELOAD, "ASAN_OPTIONS=verify_asan_link_order=0"};
+      if (c.asNobody) {
+        ASSERT_EQ(chmod((dir / kSettingsFile).c_str(), 0666), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        options.user = 65534;
+      }
+      Session session(options);
+      const Screen& screen = session.screen();
+      ASSERT_TRUE(RaiseTheTextColour(session)) << screen.All() << session.StandardError();
+      if (!c.asNobody) WriteFile(dir / lock, Bytes(holder.begin(), holder.end()));
+      session.PressKey(VTERM_KEY_ESCAPE);
+      ASSERT_TRUE(session.WaitForText(1, c.notice.back().first, c.notice.back().second)) << screen.All();
+      for (const auto& [row, text] : c.notice)
+        EXPECT_EQ(screen.Text(1, row, static_cast<int>(text.size())), text) << screen.All();
+      EXPECT_TRUE(session.Running());
+      EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+      if (quit) {
+        session.SendBytes("\x1c");
+        EXPECT_TRUE(ExitsWith(session, 255));
+        EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().bytes()));
+        // Another writer's lock file is not the editor's to remove.
+        EXPECT_EQ(std::filesystem::exists(dir / lock), !c.asNobody);
+        std::filesystem::remove(dir / lock);
+      } else {
+        std::filesystem::remove(dir / lock);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        EXPECT_TRUE(ExitsWith(session, 0));
+        EXPECT_TRUE(SameBytes(ReadFile(dir / kSettingsFile), Record().Word(field::kFgText, 14).bytes()));
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
   }
 }
 

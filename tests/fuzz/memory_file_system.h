@@ -46,6 +46,7 @@ class MemoryFileSystem final : public FileSystem {
   uint64_t FileSizeLimit() override { return UINT64_MAX; }
   pid_t ProcessId() override { return 4711; }
   bool ProcessGone(pid_t) override { return true; }  // no other process runs here
+  std::string HostName() override { return "bbs"; }
   uint64_t RandomBits() override { return 0x5eed; }  // a run must repeat exactly
 
  private:

@@ -61,7 +61,7 @@ ssize_t FaultyFileSystem::Read(int fd, std::span<uint8_t> buffer) {
 
 int FaultyFileSystem::TryLock(int fd) {
   if (Fails(CallKind::kLock)) return -fault_.error;
-  const int result = real_.TryLock(fd);
+  const int result = traits_.locks ? real_.TryLock(fd) : -ENOLCK;
   Held(CallKind::kLock);
   return result;
 }
@@ -118,7 +118,9 @@ int FaultyFileSystem::ReadLinkAt(int directory, const std::string& name, std::st
 
 int FaultyFileSystem::RenameAt(int directory, const std::string& from, const std::string& to) {
   if (Fails(CallKind::kRename)) return -fault_.error;
-  return real_.RenameAt(directory, from, to);
+  const int result = real_.RenameAt(directory, from, to);
+  Held(CallKind::kRename);
+  return result;
 }
 
 int FaultyFileSystem::AccessAt(int directory, const std::string& name, int mode) {

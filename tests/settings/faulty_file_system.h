@@ -42,6 +42,7 @@ struct Fault {
 // What the file system is like, apart from the fault.
 struct Traits {
   bool unnamedFiles = true;  // false: O_TMPFILE fails with EOPNOTSUPP, uncounted
+  bool locks = true;         // false: every flock fails with ENOLCK, as on NFS without a lock manager
   // A directory shown as sticky and writable by anyone (mode 1777), its
   // symbolic links as another user's: links planted there reach the store's
   // own rule for them, whatever the system's (fs.protected_symlinks) would
@@ -80,6 +81,7 @@ class FaultyFileSystem final : public FileSystem {
   pid_t ProcessId() override { return real_.ProcessId(); }
   bool ProcessGone(pid_t pid) override { return real_.ProcessGone(pid); }
   uint64_t RandomBits() override { return real_.RandomBits(); }
+  std::string HostName() override { return real_.HostName(); }
 
   // Runs `action` once, right after call `nth` of `kind` returns: a test holds
   // a writer there (between its read and its write) while another one runs.

@@ -81,6 +81,7 @@ constexpr auto kInPlace = Path::kInPlace;
 constexpr auto kReplaced = Path::kReplaced;
 constexpr test::Traits kNoUnnamedFiles{false};
 constexpr test::Traits kSharedLinks{.sharedDirectory = "shared"};
+constexpr test::Traits kNoFileLocks{.locks = false};
 constexpr const char* kPlanted =
     "CHVOX.CFG (shared/sub): cannot follow the path: a symbolic link in a sticky directory that anyone may write";
 
@@ -667,6 +668,47 @@ const FaultCase kCases[] = {
      .step = "",
      .after = After::kNew,
      .late = "cannot flush its directory to disk"},
+    // Where the file system has no locks, the save takes the lock file
+    // beside the file: made (create, write, sync, link) before the listing,
+    // removed whatever becomes of the save, and where it cannot be made the
+    // save waits a second and tries again.
+    {.name = "SaveWithoutFileLocks",
+     .scenario = kSave,
+     .fault = {CallKind::kSync, 3, EINVAL},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .traits = kNoFileLocks},
+    {.name = "SaveWithoutFileLocksNoLockFileAtFirst",
+     .scenario = kSave,
+     .fault = {CallKind::kCreate, 1, EACCES},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .traits = kNoFileLocks},
+    {.name = "SaveWithoutFileLocksLockFileNotFlushedAtFirst",
+     .scenario = kSave,
+     .fault = {CallKind::kSync, 1, EIO},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .traits = kNoFileLocks},
+    {.name = "SaveWithoutFileLocksWriteFull",
+     .scenario = kSave,
+     .fault = {CallKind::kWrite, 2, ENOSPC},
+     .status = 101,
+     .step = "SaveSettings.write",
+     .after = After::kOld,
+     .traits = kNoFileLocks},
+    {.name = "SaveWithoutFileLocksInPlaceSyncIo",
+     .scenario = kLinked,
+     .fault = {CallKind::kSync, 2, EIO},
+     .status = 0,
+     .step = "",
+     .after = After::kNew,
+     .path = kInPlace,
+     .traits = kNoFileLocks,
+     .late = "cannot flush to disk"},
     // A link on the way in a sticky directory anyone may write, neither the
     // saver's nor the directory owner's, is refused where it stands, however
     // the path reaches it; the same links another user did not plant lead

@@ -505,7 +505,7 @@ namespace chvox {
 namespace {
 
 struct NeverWait final : LockWait {
-  Next Pause(std::chrono::milliseconds) override { return Next::kGiveUp; }
+  Next Pause(const LockWaitReason&, std::chrono::milliseconds) override { return Next::kGiveUp; }
 };
 
 enum class Owner { kRoot, kNobody };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "posix/posix_file_system.h"
@@ -12,6 +13,7 @@
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
+#include "support/screen_text.h"
 #include "support/scripted_device.h"
 
 namespace chvox {
@@ -323,6 +325,106 @@ TEST(SaveWait, ABreakDuringTheWaitForTheLockEndsTheProgramWithNothingWritten) {
     EXPECT_EQ(save->standardOutput, "^C\n");
     EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(1))));
   }
+}
+
+}  // namespace
+}  // namespace chvox
+
+namespace chvox {
+namespace {
+
+// The editor's save on a file system without locks (every flock fails with
+// ENOLCK), through the lock file CHVOX.CFG.lock beside the file.
+class SaveWithoutFileLocks : public testing::Test {
+ protected:
+  std::vector<std::string> Notice(int rows) const {
+    std::vector<std::string> lines;
+    for (int row = 12; row < 12 + rows; ++row) lines.push_back(test::TrimmedRow(console_, row));
+    return lines;
+  }
+  size_t Pauses() const {
+    return static_cast<size_t>(std::count_if(device_.Events().begin(), device_.Events().end(), [](const auto& e) {
+      return e.kind == ScriptedDevice::EventKind::Pause && e.value == 50;
+    }));
+  }
+  void Save(test::FaultyFileSystem& files) {
+    const SettingsRecord mine = SampleRecord(2);
+    SaveSettings(console_, files, mine, test::UnlikeInEverySetting(mine));
+  }
+
+  test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
+  ScriptedDevice device_;
+  Console console_{device_};
+  const std::string host_ = PosixFileSystem().HostName();
+};
+
+// Another writer's lock file is waited for like a held lock, the notice after
+// a second naming it and its writer, and the save goes ahead once it is gone.
+TEST_F(SaveWithoutFileLocks, ALockFileHeldByAnotherWriterIsWaitedForAndNamed) {
+  WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+  const std::string holder = host_ + " " + std::to_string(getppid()) + "\n";
+  WriteFileBytes("CHVOX.CFG.lock", std::vector<uint8_t>(holder.begin(), holder.end()));
+  test::FaultyFileSystem files({test::CallKind::kLock, 0, 0}, {.locks = false});
+  std::vector<std::string> notice;
+  size_t pauses = 0;
+  files.After(test::CallKind::kLock, 30, [&] {  // 29 tries of 50 ms waited
+    notice = Notice(3);
+    pauses = Pauses();
+    fs::remove("CHVOX.CFG.lock");
+  });
+  Save(files);
+  EXPECT_EQ(notice, (std::vector<std::string>{
+                        " Another program is writing CHVOX.CFG: waiting to save...",
+                        " Its lock file: CHVOX.CFG.lock (process " + std::to_string(getppid()) + " on " + host_ + ")",
+                        " (Remove it if no program is writing; Ctrl-\\ quits without saving)"}));
+  EXPECT_EQ(pauses, 29u);
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+// A lock file that cannot be made: the notice says why at once, the save
+// tries again a second later and, the lock file made then, saves. The
+// notice of a held file lock is the one it has always been.
+TEST_F(SaveWithoutFileLocks, WhereNoLockCanBeTakenTheSaveSaysWhyAndTriesAgainEachSecond) {
+  WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+  test::FaultyFileSystem files({test::CallKind::kCreate, 1, EACCES}, {.locks = false});
+  std::vector<std::string> notice;
+  size_t pauses = 0;
+  files.After(test::CallKind::kLock, 2, [&] {
+    notice = Notice(4);
+    pauses = Pauses();
+  });
+  Save(files);
+  EXPECT_TRUE(files.Fired());
+  EXPECT_EQ(notice, (std::vector<std::string>{
+                        " CHVOX.CFG cannot be locked for the save: trying again each second...",
+                        " The file system has no file locks (No locks available), and the lock file",
+                        " CHVOX.CFG.lock cannot be made (Permission denied).", " (Ctrl-\\ quits without saving)"}));
+  EXPECT_EQ(pauses, 20u);  // a second
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
+  EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
+}
+
+// A notice in place of a longer one leaves none of its words: no lock at
+// first, then another writer's lock file.
+TEST_F(SaveWithoutFileLocks, ANoticeInPlaceOfAnotherLeavesNoneOfItsWords) {
+  WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
+  test::FaultyFileSystem files({test::CallKind::kCreate, 1, EACCES}, {.locks = false});
+  std::vector<std::string> notice;
+  files.After(test::CallKind::kLock, 2, [&] {
+    const std::string holder = "elsewhere.example 4711\n";
+    WriteFileBytes("CHVOX.CFG.lock", std::vector<uint8_t>(holder.begin(), holder.end()));
+    files.After(test::CallKind::kLock, 3, [&] {
+      notice = Notice(4);
+      fs::remove("CHVOX.CFG.lock");
+    });
+  });
+  Save(files);
+  EXPECT_EQ(notice,
+            (std::vector<std::string>{" Another program is writing CHVOX.CFG: waiting to save...",
+                                      " Its lock file: CHVOX.CFG.lock (process 4711 on elsewhere.example)",
+                                      " (Remove it if no program is writing; Ctrl-\\ quits without saving)", ""}));
+  EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
 }
 
 }  // namespace

@@ -1,29 +1,55 @@
 #pragma once
-// What a writer of the settings file does while another writer holds the
-// file's lock. The store only tries the lock and asks; the wait itself, with
+// What a writer of the settings file does while it cannot take the writers'
+// lock. The store only tries the lock and asks; the wait itself, with
 // whatever clock, screen or message goes with it, belongs to the program.
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace chvox {
 
-// How long a writer pauses between two tries of the lock.
+// What keeps the writer from the lock.
+enum class LockBlock {
+  kHeld,          // another writer holds the file's lock (flock)
+  kLockFileHeld,  // the file system has no locks, and another writer holds the lock file
+  kNoLock,        // the file system has no locks, and the lock file cannot be made
+};
+
+struct LockWaitReason {
+  LockBlock block = LockBlock::kHeld;
+  // The lock file beside the settings file (not for kHeld), as the operator
+  // would spell it from where the path started; not yet made printable.
+  std::string lockFile;
+  // kLockFileHeld: who holds it as the file says, "process 4711 on alpha";
+  // empty when the file says nothing that can be read.
+  std::string holder;
+  int lockError = 0;  // kNoLock: the errno of the failed file lock (ENOLCK)
+  int fileError = 0;  // kNoLock: the errno of the failed lock file
+};
+
+// How long a writer pauses between two tries of the lock; a second where no
+// lock could be taken at all, as that rarely mends itself at once.
 inline constexpr std::chrono::milliseconds kLockRetry{50};
+inline constexpr std::chrono::milliseconds kNoLockRetry{1000};
+
+constexpr std::chrono::milliseconds RetryAfter(LockBlock block) {
+  return block == LockBlock::kNoLock ? kNoLockRetry : kLockRetry;
+}
 
 class LockWait {
  public:
   // How a pause ends.
   enum class Next : uint8_t {
     kGoOn,    // the lock is tried again
-    kGiveUp,  // the update fails with the lock held, nothing written
+    kGiveUp,  // the update fails with nothing written
     kBreak,   // Ctrl-Break during the pause: the update stops, nothing written, and no step failed
   };
 
   virtual ~LockWait() = default;
-  // Another writer holds the lock; this one has waited `waited` so far.
-  // Pauses for kLockRetry and goes on, or gives up, or reports the break
-  // the pause ended in.
-  virtual Next Pause(std::chrono::milliseconds waited) = 0;
+  // The lock cannot be taken, for `why`; this writer has waited `waited` so
+  // far. Pauses for RetryAfter(why.block) and goes on, or gives up, or
+  // reports the break the pause ended in.
+  virtual Next Pause(const LockWaitReason& why, std::chrono::milliseconds waited) = 0;
 };
 
 }  // namespace chvox

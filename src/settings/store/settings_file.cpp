@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "posix/path.h"
-#include "posix/unique_fd.h"
+#include "posix/seam_descriptor.h"
+#include "settings/store/lock_file.h"
 namespace chvox {
 namespace {
 
@@ -53,6 +57,7 @@ constexpr std::string_view kPlantedLink =
     "a symbolic link in a sticky directory that anyone may write, owned by neither this user nor the directory's "
     "owner";
 constexpr std::string_view kLockHeld = "another program holds the file's lock; nothing was written";
+constexpr std::string_view kNothingWritten = "; nothing was written";
 // The longest name a directory entry may have on the usual file systems.
 constexpr size_t kNameMax = 255;
 // As many symbolic links as the system itself follows in one path.
@@ -105,14 +110,9 @@ ssize_t ReadRecord(FileSystem& files, int fd, RecordBytes& bytes) {
 // socket does not open at all (ENXIO).
 bool IsOtherThanFileOrDirectory(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
-// A descriptor of the seam's, closed through it.
-struct SeamClose {
-  FileSystem* files = nullptr;
-  int operator()(int fd) const { return files->Close(fd); }
-};
-using Descriptor = UniqueFd<SeamClose>;
+using Descriptor = SeamDescriptor;
 
-Descriptor Own(FileSystem& files, int fd) { return Descriptor(fd, SeamClose{&files}); }
+Descriptor Own(FileSystem& files, int fd) { return OwnThrough(files, fd); }
 
 // Where the record goes: a name in a directory that is not a symbolic link
 // (or does not exist yet).
@@ -120,6 +120,7 @@ struct Target {
   Descriptor directory;
   std::string name;
   std::string label;  // the path as given, and where its links lead
+  std::string where;  // the name as the operator would spell it, its links followed
 };
 
 // A link's target as the operator would spell it from where the path started.
@@ -227,14 +228,16 @@ Target FindTarget(FileSystem& files, const std::string& path, const WalkSteps& s
   int links = 0;
   if (const int result = WalkInto(files, steps, at, split.leading, links, path); result < 0)
     Fail(steps.resolve, -result, path);
-  Target target{std::move(at.directory), std::move(split.name), path};
+  Target target{std::move(at.directory), std::move(split.name), path, path};
   std::string shown = path;
   for (bool followed = false;; followed = true) {
     if (target.name.empty() || target.name == "." || target.name == "..") Fail(steps.check, EISDIR, target.label);
     std::string link;
     const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
-    if (result == -EINVAL) return target;  // not a link
-    if (result == -ENOENT && !followed) return target;
+    if (result == -EINVAL || (result == -ENOENT && !followed)) {  // not a link, or a file to make
+      target.where = shown;
+      return target;
+    }
     if (result == -ENOENT) Fail(steps.dangling, kAccessDenied, kDanglingLink, target.label);
     if (result < 0) Fail(steps.resolve, -result, target.label);
     if (++links > kMaxLinks) Fail(steps.resolve, ELOOP, target.label);
@@ -396,9 +399,11 @@ class Temporary {
     if (result == 0) name_ = copyName_;
     return result;
   }
-  // Gives the copy the file's own name, only while that is free (a link never
-  // replaces): -EEXIST when another writer made the file meanwhile.
-  int Publish() { return files_.LinkAt(fd_.get(), target_.directory.get(), target_.name); }
+  // Gives the copy the file's own name, or `name` beside it, only while that
+  // is free (a link never replaces): -EEXIST when another writer made the
+  // file meanwhile.
+  int Publish() { return Publish(target_.name); }
+  int Publish(const std::string& name) { return files_.LinkAt(fd_.get(), target_.directory.get(), name); }
   int Close() { return fd_.Close(); }
   int Rename() {
     const int result = files_.RenameAt(target_.directory.get(), name_, target_.name);
@@ -582,33 +587,100 @@ void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const 
   if (const int result = old.fd.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
 }
 
-enum class LockTaken : uint8_t {
-  kHeld,
-  kMoved,   // the name no longer stands for the file
-  kBroken,  // the wait ended in a break
+// A file beside the target holding `bytes`, made as a new copy is: written
+// and flushed before it has its name, so another host never reads it half
+// made, and named only while the name is free. A kill before it is named
+// leaves at most a copy the next save clears.
+int MakeBeside(FileSystem& files, const Target& target, const std::string& name, std::span<const uint8_t> bytes) {
+  Temporary copy(files, target);
+  if (const int result = copy.Make(0644); result < 0) return result;
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) return result;
+  if (const int result = files.Sync(copy.fd()); result < 0) return result;
+  return copy.Publish(name);
+}
+
+// The writers' lock as held: a file lock goes with the old file's
+// descriptor; a lock file is removed when this goes. Broken: the wait for it
+// ended in a break, and nothing is held.
+struct WritersLock {
+  std::optional<LockFile> file;
+  bool broken = false;
 };
 
+// Why the lock file could not be taken, for the wait.
+LockWaitReason Blocked(const Target& target, const std::string& lockName, int lockError, const LockFileTry& taken) {
+  if (const auto* held = std::get_if<LockFileHeld>(&taken))
+    return {.block = LockBlock::kLockFileHeld,
+            .lockFile = Beside(target.where, held->name),
+            .holder = held->holder,
+            .lockError = 0,
+            .fileError = 0};
+  return {.block = LockBlock::kNoLock,
+          .lockFile = Beside(target.where, lockName),
+          .holder = {},
+          .lockError = lockError,
+          .fileError = std::get<LockFileRefused>(taken).error};
+}
+
+// The failure of a writer that gave up waiting: the file lock's is the
+// file's; a lock file's names the lock file.
+[[noreturn]] void GiveUp(const Target& target, const LockWaitReason& why) {
+  switch (why.block) {
+    case LockBlock::kHeld:
+      Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
+    case LockBlock::kLockFileHeld:
+      Fail(kSaveLock, kAccessDenied,
+           "another program holds this lock file" + (why.holder.empty() ? "" : " (" + why.holder + ")") +
+               "; remove it if no program is writing" + std::string(kNothingWritten),
+           why.lockFile);
+    case LockBlock::kNoLock:
+      break;
+  }
+  Fail(kSaveLock, kAccessDenied,
+       "the file system has no file locks (" + std::string(std::strerror(why.lockError)) +
+           "), and this lock file cannot be made (" + std::strerror(why.fileError) + ")" + std::string(kNothingWritten),
+       why.lockFile);
+}
+
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`
-// counts on across tries). Moved when, once it is held, the name no longer
-// stands for the file (another writer renamed its copy over it, or removed
-// it): the caller starts again from the name. A file system that has no
-// locks (any failure but EWOULDBLOCK) is written without one.
-LockTaken HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
-                   std::chrono::milliseconds& waited) {
-  while (files.TryLock(old.fd.get()) == -EWOULDBLOCK) {
-    switch (wait.Pause(waited)) {
+// counts on across tries): the file lock, or where the file system gives
+// none (any failure but EWOULDBLOCK: ENOLCK on an NFS mount without a lock
+// manager), the lock file beside the file. No writer ever goes on without
+// one: where neither can be taken, it waits as for a held lock.
+WritersLock HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
+                     std::chrono::milliseconds& waited) {
+  const std::string lockName = LockFileName(target.name);
+  const MakeNamedFile make = [&](const std::string& name, std::span<const uint8_t> bytes) {
+    return MakeBeside(files, target, name, bytes);
+  };
+  for (;;) {
+    LockWaitReason why;
+    const int locked = files.TryLock(old.fd.get());
+    if (locked == 0) return {};
+    if (locked != -EWOULDBLOCK) {
+      LockFileTry taken = TryLockFile(files, target.directory.get(), lockName, make);
+      if (auto* file = std::get_if<LockFile>(&taken)) return {std::move(*file)};
+      why = Blocked(target, lockName, -locked, taken);
+    }
+    switch (wait.Pause(why, waited)) {
       case LockWait::Next::kGoOn:
         break;
       case LockWait::Next::kGiveUp:
-        Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
+        GiveUp(target, why);
       case LockWait::Next::kBreak:
-        return LockTaken::kBroken;
+        return {.file = std::nullopt, .broken = true};
     }
-    waited += kLockRetry;
+    waited += RetryAfter(why.block);
   }
+}
+
+// False when, once the lock is held, the name no longer stands for the file
+// (another writer renamed its copy over it, or removed it): the caller
+// starts again from the name.
+bool StillNamed(FileSystem& files, const Target& target, const Existing& old) {
   const int same = files.SameFile(old.fd.get(), target.directory.get(), target.name);
   if (same < 0) Fail(kSaveStat, -same, target.label);
-  return same == 1 ? LockTaken::kHeld : LockTaken::kMoved;
+  return same == 1;
 }
 
 // The record as the file holds it, through the descriptor a change writes
@@ -659,7 +731,8 @@ SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
   SettingsFile file;
   // The editor's start may make the file, so it walks the path as a save
   // does; a read only opens the name.
-  const Target at = create ? FindTarget(files, path, kLoadWalk) : Target{Own(files, kWorkingDirectory), path, path};
+  const Target at =
+      create ? FindTarget(files, path, kLoadWalk) : Target{Own(files, kWorkingDirectory), path, path, path};
   const int fd = OpenSettingsFile(files, at, create, file.created);
   if (fd == -ENOENT) return file;
   struct stat info {};
@@ -698,20 +771,19 @@ SettingsFile ReadForChange(FileSystem& files, const std::string& path) {
 // attributes the new copy takes exactly, in a directory where the copy can be
 // made and renamed. Otherwise the record is written in place, which keeps all
 // of these by keeping the file; where that fails too, the save is fatal with
-// the old file as it was. The lock is on the old file, so it is held until
-// the rename or the write in place is on disk: a writer that waited for it
-// finds the name standing for the new file and starts again. True when the
-// wait for the lock ended in a break, with nothing written.
+// the old file as it was. The lock is on the old file (or is the lock file
+// beside it), so it is held until the rename or the write in place is on
+// disk: a writer that waited for it finds the name standing for the new file
+// and starts again. True when the wait for the lock ended in a break, with
+// nothing written.
 bool Update(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
   std::chrono::milliseconds waited{0};
   for (;;) {
     const Target target = FindTarget(files, path);
     std::optional<Existing> old = OpenExisting(files, target);
-    if (old) {
-      const LockTaken lock = HoldLock(files, target, *old, wait, waited);
-      if (lock == LockTaken::kBroken) return true;
-      if (lock == LockTaken::kMoved) continue;
-    }
+    const WritersLock lock = old ? HoldLock(files, target, *old, wait, waited) : WritersLock{};
+    if (lock.broken) return true;
+    if (old && !StillNamed(files, target, *old)) continue;
     RemoveLeftovers(files, target);
     const std::optional<RecordBytes> bytes = change(old ? ReadExisting(files, target, *old) : SettingsFile{});
     if (!bytes) return false;

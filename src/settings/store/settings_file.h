@@ -62,7 +62,9 @@ struct SettingsUpdate {
 // Every change of the file goes through here, so that writers take turns:
 // with the writers' lock held (waiting as `wait` allows), the file is read
 // as it is now, `change` gives the record, and the record replaces the
-// file's whole content; the lock is let go once the record is on disk. A
+// file's whole content; the lock is let go once the record is on disk. The
+// lock is the file's flock, or on a file system without locks the lock file
+// beside it (settings/store/lock_file.h); nothing is written without one. A
 // failed step before the record is in the file is the result, with the file
 // as it was: a file that cannot be read then fails with nothing written.
 StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
