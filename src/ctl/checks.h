@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/store/settings_file.h"
+#include "settings/store/file_record.h"
 #include "settings/store/settings_table.h"
 
 namespace chvox::ctl {

@@ -189,22 +189,12 @@ std::variant<SettingsFile, Status> ReadExisting(Context& c) {
   return file;
 }
 
-SettingsRecord AsTheEditorReadsIt(const SettingsFile& file) {
-  SettingsRecord record;
-  if (file.Whole()) {
-    record = DecodeRecord(file.bytes);
-  } else {
-    ApplyRecoveryDefaults(record);
-  }
-  return record;
-}
-
 std::variant<SettingsRecord, Status> ReadRecord(Context& c) {
   auto read = ReadExisting(c);
   if (auto* status = std::get_if<Status>(&read)) return *status;
   const auto& file = std::get<SettingsFile>(read);
   WarnIfShort(c, file);
-  return AsTheEditorReadsIt(file);
+  return RecordOrRecoveryDefaults(file);
 }
 
 constexpr std::chrono::milliseconds kLockNotice{1000};
@@ -261,7 +251,7 @@ std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const C
   SettingsRecord record;
   std::vector<std::string> warnings;
   if (file.exists) {
-    record = AsTheEditorReadsIt(file);
+    record = RecordOrRecoveryDefaults(file);
     if (auto warning = ShortFileWarning(c, file)) warnings.push_back(std::move(*warning));
   } else {
     ApplyFirstRunDefaults(record);

@@ -82,12 +82,8 @@ class ScreenWait final : public LockWait {
 void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   console.ClearScreen();
   const SettingsFile file = OrFatalIoError(ReadSettingsFile(files, kSettingsFileName, true));
-  if (file.Whole()) {
-    record = DecodeRecord(file.bytes);
-  } else {
-    Beep(console);
-    ApplyRecoveryDefaults(record);
-  }
+  if (!file.Whole()) Beep(console);
+  record = RecordOrRecoveryDefaults(file);
 }
 
 std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,

@@ -3,29 +3,13 @@
 // load and save steps and chvoxctl both stand on these two operations. A
 // failed step is their result (settings/store_failure.h), for the program to
 // word.
-#include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "posix/file_system.h"
+#include "settings/store/file_record.h"
 #include "settings/store/lock_wait.h"
-#include "settings/store/settings_record.h"
-#include "settings/store/store_failure.h"
 
 namespace chvox {
-
-inline constexpr const char* kSettingsFileName = "CHVOX.CFG";
-
-struct SettingsFile {
-  bool exists = false;   // false: missing, and not created
-  bool created = false;  // made by this read with the first-run defaults
-  RecordBytes bytes{};   // the file's first bytes, zeros past what was read
-  size_t length = 0;     // how many of them were read: kRecordSize for a whole record
-  uint64_t size = 0;     // how many bytes the file holds
-  int readError = 0;     // the errno of a read that failed: nothing is known of the record
-  bool Whole() const { return length == kRecordSize; }
-};
 
 // Reads the record at `path`. A file that does not exist is made with the
 // first-run defaults when `create` is set (and read back; `path` is then a
@@ -42,22 +26,6 @@ StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string&
 // in its words. (A file that opens for writing in a directory that takes no
 // new file is saved in place: no failure.)
 StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path);
-
-// The record to write, given the file as it reads under the lock (not
-// `exists` when there is none); nothing to leave the file as it is.
-using RecordChange = std::function<std::optional<RecordBytes>(const SettingsFile& now)>;
-
-// A change that reached the file (or that had nothing to write), or that
-// the wait for the lock broke off.
-struct SettingsUpdate {
-  // A step that failed once the record was in the file (a close, a flush,
-  // the cut to the record's size): the change is made and the file holds
-  // the new record, but it may not survive a power loss.
-  std::optional<StoreFailure> lateFailure;
-  // The wait for the lock ended in a break (LockWait::Next::kBreak): nothing
-  // was read or written, and no step failed.
-  bool broken = false;
-};
 
 // Every change of the file goes through here, so that writers take turns:
 // with the writers' lock held (waiting as `wait` allows), the file is read
