@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 #include "cpu/session.h"
 #include "report.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "console/ansi/renderer.h"
 #include "console/device.h"
-#include "console/renderer.h"
 #include "support/scripted_device.h"
 
 namespace chvox::bench {

@@ -1,4 +1,4 @@
-#include "console/renderer.h"
+#include "console/ansi/renderer.h"
 
 #include <gtest/gtest.h>
 

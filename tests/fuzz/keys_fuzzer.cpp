@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "byte_reader.h"
-#include "console/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ansi/terminal_capabilities.h"
 #include "console/terminal/terminfo.h"
-#include "console/terminal_capabilities.h"
 
 namespace chvox {
 

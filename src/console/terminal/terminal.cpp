@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/renderer.h"
 #include "console/keys.h"
-#include "console/renderer.h"
 #include "console/terminal/session_capabilities.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal_parts.h"

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "console/ansi/key_decoder.h"
+#include "console/ansi/renderer.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"

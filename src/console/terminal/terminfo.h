@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 namespace chvox {
 

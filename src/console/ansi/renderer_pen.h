@@ -4,8 +4,8 @@
 // terminal has to the one a cell needs.
 #include <string>
 
+#include "console/ansi/terminal_capabilities.h"
 #include "console/device.h"
-#include "console/terminal_capabilities.h"
 
 namespace chvox::render {
 

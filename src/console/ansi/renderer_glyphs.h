@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/ansi/terminal_capabilities.h"
 #include "console/device.h"
-#include "console/terminal_capabilities.h"
 #include "text/cp437.h"
 
 namespace chvox::render {

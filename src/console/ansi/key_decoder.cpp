@@ -1,11 +1,11 @@
-#include "console/key_decoder.h"
+#include "console/ansi/key_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
 
-#include "console/key_event.h"
+#include "console/ansi/key_event.h"
 #include "console/keys.h"
 #include "text/cp437.h"
 

@@ -1,11 +1,11 @@
-#include "console/renderer.h"
+#include "console/ansi/renderer.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "console/renderer_moves.h"
+#include "console/ansi/renderer_moves.h"
 #include "text/wrap.h"
 
 namespace chvox {

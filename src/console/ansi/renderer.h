@@ -7,11 +7,11 @@
 // renderer_glyphs.h).
 #include <string>
 
+#include "console/ansi/renderer_glyphs.h"
+#include "console/ansi/renderer_pen.h"
+#include "console/ansi/renderer_screen.h"
+#include "console/ansi/terminal_capabilities.h"
 #include "console/device.h"
-#include "console/renderer_glyphs.h"
-#include "console/renderer_pen.h"
-#include "console/renderer_screen.h"
-#include "console/terminal_capabilities.h"
 
 namespace chvox {
 

@@ -1,9 +1,9 @@
-#include "console/renderer_pen.h"
+#include "console/ansi/renderer_pen.h"
 
 #include <array>
 #include <string_view>
 
-#include "console/control_sequence.h"
+#include "console/ansi/control_sequence.h"
 #include "console/palette.h"
 #include "text/cp437.h"
 

@@ -1,9 +1,9 @@
-#include "console/renderer_moves.h"
+#include "console/ansi/renderer_moves.h"
 
 #include <string_view>
 #include <utility>
 
-#include "console/control_sequence.h"
+#include "console/ansi/control_sequence.h"
 
 namespace chvox::render {
 namespace {

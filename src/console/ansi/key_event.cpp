@@ -1,4 +1,4 @@
-#include "console/key_event.h"
+#include "console/ansi/key_event.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 // be seen, the pen, the cursor and the character set.
 #include <array>
 
+#include "console/ansi/renderer_glyphs.h"
+#include "console/ansi/renderer_pen.h"
 #include "console/device.h"
-#include "console/renderer_glyphs.h"
-#include "console/renderer_pen.h"
 
 namespace chvox::render {
 

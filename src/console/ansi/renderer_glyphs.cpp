@@ -1,4 +1,4 @@
-#include "console/renderer_glyphs.h"
+#include "console/ansi/renderer_glyphs.h"
 
 #include <algorithm>
 #include <optional>
