@@ -2,24 +2,21 @@
 // chvoxctl's commands over the file seam and three streams, so that tests run
 // them in-process; src/ctl/main.cpp only supplies the real files and streams.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "posix/file_system.h"
+#include "ctl/status.h"
+
+namespace chvox {
+// Named only: the commands reach the files through ctl/settings_access.h,
+// whose platform's file alone sees the seam's calls.
+class FileSystem;
+}  // namespace chvox
 
 namespace chvox::ctl {
-
-// Exit statuses; the manual page lists them.
-enum class Status : int {
-  kOk = 0,
-  kFindings = 1,      // check found damage
-  kUsage = 2,         // unknown command, option or setting; wrong arguments
-  kInvalidValue = 3,  // a value or a document that cannot be stored; nothing written
-  kMissingFile = 4,   // the settings file does not exist (get, list, dump, check)
-  kFileError = 5,     // a file operation failed; the reason is on standard error
-};
 
 struct Environment {
   FileSystem& files;

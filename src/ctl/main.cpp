@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ctl/commands.h"
-#include "ctl/descriptor_buffer.h"
+#include "ctl/posix_descriptor_buffer.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
 

@@ -1,8 +1,6 @@
 // chvoxctl's standard streams over their descriptors: held output goes out
 // whole at a flush, standard error at once, a failed write or read makes the
 // stream bad, and the program reports a full standard output.
-#include "ctl/descriptor_buffer.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,6 +13,7 @@
 
 #include "ctl/commands.h"
 #include "ctl/ctl_fixture.h"
+#include "ctl/posix_descriptor_buffer.h"
 
 namespace chvox::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "ctl/read_only_files.h"
+#include "ctl/posix_read_only_files.h"
 
 #include <fcntl.h>
 

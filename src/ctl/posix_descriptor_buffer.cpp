@@ -1,4 +1,4 @@
-#include "ctl/descriptor_buffer.h"
+#include "ctl/posix_descriptor_buffer.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,36 @@
+#include "ctl/change_report.h"
+
+#include <ostream>
+
+#include "ctl/changes.h"
+#include "ctl/json_output.h"
+
+namespace chvox::ctl {
+
+void WriteChangeLines(Context& c, const SettingsRecord& before, const SettingsRecord& after) {
+  for (const Setting* s : ChangedSettings(before, after)) c.env.output << ChangeLine(*s, before, after) << '\n';
+}
+
+void Report(Context& c, const Outcome& outcome) {
+  const bool dryRun = c.call.Has(kDryRun);
+  if (c.call.Has(kJson)) {
+    Json report = {{"file", JsonName(c.call.path)},
+                   {"changed", outcome.written},
+                   {"created", outcome.created},
+                   {"dryRun", dryRun},
+                   {"changes", JsonChanges(outcome.before, outcome.after)}};
+    if (outcome.lateFailure) report["warning"] = *outcome.lateFailure;
+    WriteJson(c.env, report);
+    return;
+  }
+  if (!dryRun && !c.call.Has(kVerbose)) return;
+  if (outcome.created) {
+    c.env.output << c.call.FileName() << (dryRun ? ": would be made" : ": made") << " from the first-run defaults\n";
+  } else if (outcome.written && ChangedSettings(outcome.before, outcome.after).empty()) {
+    c.env.output << c.call.FileName() << (dryRun ? ": would be rewritten" : ": rewritten")
+                 << " as chvoxcfg writes it; no setting changes\n";
+  }
+  WriteChangeLines(c, outcome.before, outcome.after);
+}
+
+}  // namespace chvox::ctl

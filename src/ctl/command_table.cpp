@@ -1,0 +1,44 @@
+#include "ctl/command_table.h"
+
+#include <cstdint>
+
+#include "ctl/command_runs.h"
+
+namespace chvox::ctl {
+namespace {
+
+// The options of the commands that change the file.
+constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun;
+
+constexpr std::array kCommands{
+    Command{"list", "list [--json | --names]",
+            "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, false, 0, 0,
+            RunList},
+    Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
+    Command{"set", "set [--verbose | --dry-run] [--json] NAME=VALUE...",
+            "change settings; every value is checked before anything is written", kChangeFlags, true, 1, SIZE_MAX,
+            RunSet},
+    Command{"dump", "dump", "the whole record as a TOML document", 0, false, 0, 0, RunDump},
+    Command{"load", "load [--verbose | --dry-run] [--json] [FILE | -]",
+            "set what a TOML document (standard input without FILE) gives", kChangeFlags, true, 0, 1, RunLoad},
+    Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, false, 0, 0, RunCheck},
+    Command{"reset", "reset [--recovery] [--verbose | --dry-run] [--json]",
+            "the first-run defaults, or with --recovery the recovery set", kRecovery | kChangeFlags, true, 0, 0,
+            RunReset},
+    Command{"diff", "diff [--json] [--record] [FILE | -]",
+            "what load would change, or with --record how FILE differs; status 1 when anything does", kJson | kRecord,
+            false, 0, 1, RunDiff},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace chvox::ctl

@@ -1,0 +1,45 @@
+#pragma once
+// chvoxctl's commands and their options as data: what the command line
+// accepts, what the help texts list, and which run each command is. A new
+// command is a row here and a file of its own (ctl/command_runs.h).
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "ctl/invocation.h"
+
+namespace chvox::ctl {
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view summary;
+  unsigned flags;  // the options it takes besides --help
+  bool writes;     // set, load, reset: never on standard input
+  size_t minOperands;
+  size_t maxOperands;
+  Status (*run)(Context&);
+};
+
+struct FlagOption {
+  Flag flag;
+  const char* name;
+  std::string_view help;
+};
+
+inline constexpr std::array kFlagOptions{
+    FlagOption{kJson, "json", "write JSON for tools"},
+    FlagOption{kNames, "names", "only the setting names, one a line (reads no file)"},
+    FlagOption{kRecovery, "recovery", "the recovery set instead of the first-run defaults"},
+    FlagOption{kVerbose, "verbose", "a line for each setting changed: its old and its new value"},
+    FlagOption{kDryRun, "dry-run", "the lines of --verbose for what would change; nothing is written"},
+    FlagOption{kRecord, "record", "FILE is another settings file, not a document"},
+};
+
+// Every command, in the order the general help lists them.
+std::span<const Command> Commands();
+// The command of that name; null for none.
+const Command* FindCommand(std::string_view name);
+
+}  // namespace chvox::ctl

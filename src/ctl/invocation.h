@@ -1,0 +1,33 @@
+#pragma once
+// One run of a command as the command line gave it, and what every step of
+// the run is handed: the run and the environment it runs in.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ctl/commands.h"
+#include "text/printable.h"
+
+namespace chvox::ctl {
+
+// The options a command may take besides --help, one bit each.
+enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4, kVerbose = 8, kDryRun = 16, kRecord = 32 };
+
+// `-f -`: the record is read from standard input.
+inline constexpr std::string_view kStandardInput = "-";
+
+struct Invocation {
+  std::string path;  // the settings file, or kStandardInput
+  std::vector<std::string> operands;
+  unsigned flags = 0;
+  bool Has(Flag flag) const { return (flags & flag) != 0; }
+  // The settings file as messages name it.
+  std::string FileName() const { return path == kStandardInput ? "standard input" : Printable(path); }
+};
+
+struct Context {
+  Environment& env;
+  const Invocation& call;
+};
+
+}  // namespace chvox::ctl

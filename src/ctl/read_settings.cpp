@@ -1,0 +1,43 @@
+#include "ctl/read_settings.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "ctl/input.h"
+#include "ctl/messages.h"
+#include "ctl/settings_access.h"
+#include "text/printable.h"
+
+namespace chvox::ctl {
+
+std::optional<std::string> ShortFileWarning(const Context& c, const SettingsFile& file) {
+  if (file.Whole()) return std::nullopt;
+  return "chvoxctl: warning: " + c.call.FileName() + " holds " + std::to_string(file.size) + " bytes, not " +
+         std::to_string(kRecordSize) + "; read as chvoxcfg reads it, as the recovery set\n";
+}
+
+Result<SettingsFile> ReadExisting(Context& c) {
+  if (c.call.path == kStandardInput) return ReadRecordFromInput(c.env);
+  return OrFileError(c.env, ReadForLooking(c.env.files, c.call.path))
+      .Then([&c](SettingsFile file) -> Result<SettingsFile> {
+        if (!file.exists) {
+          return Fail(
+              c.env, Status::kMissingFile,
+              c.call.FileName() + ": no such settings file (chvoxcfg, or chvoxctl set, load or reset, makes it)");
+        }
+        if (file.readError != 0) {
+          return Fail(c.env, Status::kFileError,
+                      Printable(c.call.path) + ": cannot read: " + std::strerror(file.readError));
+        }
+        return file;
+      });
+}
+
+Result<SettingsRecord> ReadRecord(Context& c) {
+  return ReadExisting(c).Then([&c](const SettingsFile& file) {
+    if (const auto warning = ShortFileWarning(c, file)) c.env.error << *warning;
+    return Result<SettingsRecord>(RecordOrRecoveryDefaults(file));
+  });
+}
+
+}  // namespace chvox::ctl
