@@ -1,5 +1,7 @@
 // The editor's save over a file that others changed while it ran: setting by
 // setting, the person's changes over the file as it is at the save.
+#include "settings/store/settings_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include "posix/posix_file_system.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
+#include "settings/store/settings_table.h"
 #include "settings/store_fixtures.h"
 #include "support/scripted_device.h"
 
@@ -83,6 +86,70 @@ TEST(SettingsMerge, ThePersonsChangesGoOverTheFileAsItIsAtTheSave) {
     EXPECT_EQ(FileBytes(kSettingsFileName), c.saved);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
     EXPECT_TRUE(device.Events().empty());  // no wait, so no pause
+  }
+}
+
+// A change on disk while the editor runs, one setting followed through the
+// file's changes in turn: a value as its kind is written (a number, or a
+// text).
+struct FollowCase {
+  const char* name;
+  const char* setting;
+  const char* loaded;
+  const char* person;                  // what the person made of it before the changes
+  std::vector<const char*> fileReads;  // the setting in the file at each read
+  std::vector<const char*> shown;      // the person's value after each
+};
+
+void Put(SettingsRecord& record, const Setting& setting, const char* value) {
+  if (setting.kind == SettingKind::kText) {
+    TextOf(record, setting) = value;
+  } else {
+    SetNumber(record, setting, std::stoi(value));
+  }
+}
+
+std::string Shown(const SettingsRecord& record, const Setting& setting) {
+  return setting.kind == SettingKind::kText ? TextOf(record, setting) : std::to_string(NumberOf(record, setting));
+}
+
+TEST(SettingsMerge, AChangeOnDiskReachesEverySettingThePersonLeftAlone) {
+  const FollowCase cases[] = {
+      {"UntouchedFollowsEachChange", "fgText", "13", "13", {"12", "9"}, {"12", "9"}},
+      {"ThePersonsValueOutlivesEveryChange", "fgText", "13", "14", {"12", "9"}, {"14", "14"}},
+      {"AChangeOfAnotherSettingLeavesThePersonsValue", "fgText", "13", "14", {"13"}, {"14"}},
+      {"ABackground", "bgMore", "0", "0", {"7"}, {"7"}},
+      // The file came to hold what the person set: the two agree, and the
+      // next change on disk shows.
+      {"TheFileAgreeingWithThePersonMakesItUnchanged", "fgText", "13", "12", {"12", "9"}, {"12", "9"}},
+      {"AText", "moreMessage", "Press", "Press", {"More?"}, {"More?"}},
+      {"AnEditedText", "continueMessage", "Go", "Go on", {"Next"}, {"Go on"}},
+      {"ACount", "rowsBeforeMore", "24", "24", {"60", "0"}, {"60", "0"}},
+      // A Yes/No byte is a value as stored: 2 and 1 both read Yes, but the
+      // file's 1 replaces an untouched 2.
+      {"AYesNoByteAsStored", "useHostMorePrompt", "2", "2", {"1"}, {"1"}},
+      {"AnAnswerThePersonGave", "disableStopKey", "0", "1", {"0", "2"}, {"1", "1"}},
+  };
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Setting& setting = *FindSetting(c.setting);
+    const SettingsRecord base = SampleRecord(1);
+    EditedSettings now{With(base, [&](SettingsRecord& r) { Put(r, setting, c.loaded); }),
+                       With(base, [&](SettingsRecord& r) { Put(r, setting, c.person); })};
+    ASSERT_EQ(c.fileReads.size(), c.shown.size());
+    for (size_t i = 0; i < c.fileReads.size(); ++i) {
+      // Another program also changed a setting nobody here touched.
+      const SettingsRecord theirs = With(now.lastRead, [&](SettingsRecord& r) {
+        Put(r, setting, c.fileReads[i]);
+        r.separator = "read " + std::to_string(i);
+      });
+      now = TakeFileChange(now, theirs);
+      EXPECT_EQ(Shown(now.mine, setting), c.shown[i]) << "after read " << i;
+      EXPECT_EQ(now.mine.separator, theirs.separator);
+      EXPECT_EQ(now.lastRead, theirs);
+      // A save over the file as last read writes what the person sees.
+      EXPECT_EQ(MergeChanges(now.lastRead, now.mine, theirs), now.mine);
+    }
   }
 }
 

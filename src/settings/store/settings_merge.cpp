@@ -12,4 +12,8 @@ SettingsRecord MergeChanges(const SettingsRecord& loaded, const SettingsRecord& 
   return merged;
 }
 
+EditedSettings TakeFileChange(const EditedSettings& now, const SettingsRecord& theirs) {
+  return {theirs, MergeChanges(now.lastRead, now.mine, theirs)};
+}
+
 }  // namespace chvox
