@@ -86,6 +86,13 @@ void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
   record = RecordOrRecoveryDefaults(file);
 }
 
+std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::string& path) {
+  const StoreResult<SettingsFile> read = ReadSettingsFile(files, path, false);
+  const auto* file = std::get_if<SettingsFile>(&read);
+  if (file == nullptr || !file->Whole()) return std::nullopt;
+  return DecodeRecord(file->bytes);
+}
+
 std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
                                         const SettingsRecord& loaded) {
   ScreenWait wait(console);

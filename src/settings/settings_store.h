@@ -1,7 +1,8 @@
 #pragma once
 // The editor's load and save steps over the settings file in the current
 // directory: the screen cleared, the beep on a short record, the merge and
-// the wait for another writer at the save.
+// the wait for another writer at the save; and between them, the reads of
+// the file when it changed on disk.
 #include <optional>
 #include <string>
 
@@ -15,6 +16,14 @@ namespace chvox {
 // Creates the file with the first-run defaults when it does not exist; a short
 // or unreadable record gives a beep and the recovery defaults.
 void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record);
+// The file read again while the editor runs, once its watch saw a change
+// (settings/settings_watch.h): the record it holds now, or nothing when it
+// is gone, holds no whole record, or cannot be read, so that what the
+// screens show stays as it is (the save then says what it must). Nothing is
+// made, written or shown, and nothing waits: a FIFO in the file's place is
+// refused as it opens.
+std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::string& path);
+
 // Saves the session's changes: `loaded` is the record as LoadSettings gave
 // it. Every setting whose value `record` changed from it is stored over the
 // file as it is at the save, and the others keep what the file holds then, so

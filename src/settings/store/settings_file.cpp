@@ -705,7 +705,9 @@ int OpenSettingsFile(FileSystem& files, const Target& at, bool create, bool& cre
   const int directory = at.directory.get();
   const std::string& path = at.label;
   for (;;) {
-    const int fd = files.OpenAt(directory, at.name, create ? O_RDWR | O_NOFOLLOW : O_RDONLY, 0);
+    // A read opens without waiting: a FIFO in the file's place would wait for
+    // a writer, and is refused below as soon as it is open.
+    const int fd = files.OpenAt(directory, at.name, create ? O_RDWR | O_NOFOLLOW : O_RDONLY | O_NONBLOCK, 0);
     if (fd >= 0) return fd;
     struct stat info {};
     const int found = files.StatAt(directory, at.name, info, create ? AT_SYMLINK_NOFOLLOW : 0);

@@ -1,0 +1,20 @@
+#pragma once
+// The editor's watch on the settings file while it runs, so that a change
+// another program makes on disk shows at once. It opens nothing of the file:
+// what changed is read by RereadSettings (settings/settings_store.h).
+#include <memory>
+#include <string>
+
+#include "console/file_watch.h"
+
+namespace chvox {
+
+// A watch on the file at `path` (relative to the working directory), for
+// the host to wait on. A save replaces the file by a rename, so it is the
+// directory that is watched, for the file's name; where `path` is a symbolic
+// link, the directory of the file it leads to as well. Null where the system
+// gives no watch (its limit of watches reached, a directory gone): the
+// editor then shows what it read at the start, as before.
+std::unique_ptr<FileWatch> WatchSettingsFile(const std::string& path);
+
+}  // namespace chvox
