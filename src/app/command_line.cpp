@@ -17,7 +17,7 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::optional<std::string> AskedText(std::span<const std::string_view> arguments, std::string_view version) {
+std::optional<std::string> HelpOrVersionText(std::span<const std::string_view> arguments, std::string_view version) {
   if (arguments.size() != 1) return std::nullopt;
   if (arguments[0] == "--help" || arguments[0] == "-h") return std::string(kUsage);
   if (arguments[0] == "--version") return "chvoxcfg " + std::string(version) + "\n";

@@ -11,6 +11,6 @@ namespace chvox {
 // for --help or -h, the version for --version, each only as the one argument.
 // Any other command line starts the editor, its arguments ignored, so none of
 // them can stop a board's start script that passes some.
-std::optional<std::string> AskedText(std::span<const std::string_view> arguments, std::string_view version);
+std::optional<std::string> HelpOrVersionText(std::span<const std::string_view> arguments, std::string_view version);
 
 }  // namespace chvox

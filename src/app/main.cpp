@@ -22,7 +22,7 @@ namespace {
 
 // --help or --version: the text, before anything touches the terminal or a
 // file. A text that cannot be written is a failure, not a silent success.
-int PrintAsked(const std::string& text) {
+int PrintHelpOrVersion(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   std::fprintf(stderr, "chvoxcfg: cannot write to standard output: %s\n", std::strerror(errno));
   return 1;
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   using namespace chvox;
   HoldClosedStandardDescriptors();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const std::optional<std::string> text = AskedText(arguments, CHVOX_VERSION)) return PrintAsked(*text);
+  if (const std::optional<std::string> text = HelpOrVersionText(arguments, CHVOX_VERSION))
+    return PrintHelpOrVersion(*text);
   ProgramExit end;
   {
     std::string error;

@@ -106,7 +106,7 @@ std::string TomlValue(const SettingsRecord& record, const Setting& s) {
 
 // The value as `set` would take it on the command line, so a document checks
 // exactly as `set` does; empty when the TOML type cannot stand for the kind.
-std::optional<std::string> SetForm(const Setting& s, const toml::node& node) {
+std::optional<std::string> CommandLineValue(const Setting& s, const toml::node& node) {
   if (const auto* text = node.as_string()) return Unshielded(text->get());
   if (RulesOf(s.kind).form == ValueForm::kString) return std::nullopt;
   if (const auto* number = node.as_integer()) return std::to_string(number->get());
@@ -121,7 +121,7 @@ void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& o
     out.errors.push_back({line, "unknown setting '" + std::string(key) + "'"});
     return;
   }
-  const std::optional<std::string> input = SetForm(*s, node);
+  const std::optional<std::string> input = CommandLineValue(*s, node);
   if (!input) {
     out.errors.push_back({line, std::string(key) + ": expected " + std::string(RulesOf(s->kind).expected)});
     return;

@@ -18,8 +18,8 @@ namespace {
 // The change on the file as read: what it makes of it, and the bytes to
 // write, none when every byte stays as it was. A missing file starts from the
 // first-run defaults, as the editor makes it, and is written once, whole.
-std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const SettingsChange& change,
-                                   Outcome& outcome) {
+std::optional<RecordBytes> ApplyChange(Context& c, const SettingsFile& file, const SettingsChange& change,
+                                       Outcome& outcome) {
   SettingsRecord record;
   std::vector<std::string> warnings;
   if (file.exists) {
@@ -40,7 +40,7 @@ std::optional<RecordBytes> Changed(Context& c, const SettingsFile& file, const S
 Status TryChange(Context& c, const SettingsChange& change) {
   return OrFileError(c.env, ReadForDryRun(c.env.files, c.call.path)).Then([&](const SettingsFile& file) {
     Outcome outcome;
-    Changed(c, file, change, outcome);
+    ApplyChange(c, file, change, outcome);
     for (const std::string& warning : outcome.warnings) c.env.error << warning;
     Report(c, outcome);
     return Status::kOk;
@@ -55,7 +55,7 @@ Status Update(Context& c, const SettingsChange& change) {
   std::optional<StoreFailure> failure;
   BoundedWait wait(c);
   auto update = UpdateFile(c.env.files, c.call.path, wait,
-                           [&](const SettingsFile& file) { return Changed(c, file, change, outcome); });
+                           [&](const SettingsFile& file) { return ApplyChange(c, file, change, outcome); });
   if (auto* failed = std::get_if<StoreFailure>(&update)) {
     failure = std::move(*failed);
   } else if (const auto& late = std::get<SettingsUpdate>(update).lateFailure) {

@@ -8,7 +8,9 @@
 namespace chvox {
 namespace {
 
-std::optional<std::string> Asked(std::vector<std::string_view> arguments) { return AskedText(arguments, "9.8.7"); }
+std::optional<std::string> Asked(std::vector<std::string_view> arguments) {
+  return HelpOrVersionText(arguments, "9.8.7");
+}
 
 TEST(CommandLine, HelpOrVersionAloneAskForTheirText) {
   EXPECT_EQ(Asked({"--version"}), "chvoxcfg 9.8.7\n");
