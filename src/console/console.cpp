@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <variant>
+#include <vector>
 
 #include "console/program_exit.h"
 
@@ -69,7 +71,7 @@ void Console::WriteText(std::string_view text) {
   }
 }
 
-Waiting Console::InputWaiting() { return pendingScan_ ? Waiting::kKey : device_.KeyPending(); }
+Waiting Console::InputWaiting() { return pendingScan_ || !clickKeys_.empty() ? Waiting::kKey : device_.KeyPending(); }
 
 bool Console::KeyWaiting() {
   const Waiting waiting = InputWaiting();
@@ -85,17 +87,35 @@ uint8_t Console::ReadKeyCode() {
 }
 
 Console::TextCode Console::ReadTextCode() {
-  const KeyRead read = NextKey();
+  const KeyOrBreak read = NextKey();
   EndIfBroken(read.outcome);
   return {read.key.code, read.key.paste};
 }
 
-KeyRead Console::NextKey() {
+Console::KeyOrBreak Console::NextKey() {
   if (pendingScan_) {
     const uint8_t scan = *pendingScan_;
     pendingScan_.reset();
     return {Outcome::kDone, Key{scan}};
   }
+  while (clickKeys_.empty()) {
+    const KeyRead read = ReadDevice();
+    if (read.outcome == Outcome::kBreak) return {Outcome::kBreak};
+    if (const Key* key = std::get_if<Key>(&read.input)) {
+      clickKeys_.push_back(*key);
+    } else {
+      const std::vector<Key> keys = KeysOfClick(clicks_, std::get<MouseEvent>(read.input));
+      clickKeys_.assign(keys.begin(), keys.end());
+    }
+  }
+  const Key key = clickKeys_.front();
+  clickKeys_.pop_front();
+  // Pasted text is never an extended key.
+  if (key.code == 0 && key.paste == 0) pendingScan_ = key.scan;
+  return {Outcome::kDone, key};
+}
+
+KeyRead Console::ReadDevice() {
   // The picture reaches the device once per wait, not once per key of a burst.
   switch (device_.KeyPending()) {
     case Waiting::kBreak:
@@ -106,10 +126,7 @@ KeyRead Console::NextKey() {
     case Waiting::kKey:
       break;
   }
-  const KeyRead read = device_.ReadKey();
-  // Pasted text is never an extended key.
-  if (read.outcome == Outcome::kDone && read.key.code == 0 && read.key.paste == 0) pendingScan_ = read.key.scan;
-  return read;
+  return device_.ReadKey();
 }
 
 void Console::Pause(uint16_t milliseconds) { EndIfBroken(PauseOrBreak(milliseconds)); }
@@ -119,11 +136,15 @@ Outcome Console::PauseOrBreak(uint16_t milliseconds) {
   return device_.Pause(milliseconds);
 }
 
+// Clicks too, read from the device and never made keys: a click that stands
+// for none must not leave this waiting for a key.
 Outcome Console::DropTypeAhead() {
+  pendingScan_.reset();
+  clickKeys_.clear();
   for (;;) {
-    const Waiting waiting = InputWaiting();
+    const Waiting waiting = device_.KeyPending();
     if (waiting != Waiting::kKey) return waiting == Waiting::kBreak ? Outcome::kBreak : Outcome::kDone;
-    if (NextKey().outcome == Outcome::kBreak) return Outcome::kBreak;
+    if (device_.ReadKey().outcome == Outcome::kBreak) return Outcome::kBreak;
   }
 }
 

@@ -3,12 +3,15 @@
 // semantics of a DOS console, over a Device that shows it and supplies keys.
 // A break the device reports ends the program here, as Ctrl-Break ends a DOS
 // program: every call that reaches the device ends it so, except the two a
-// wait that stops itself uses (PauseOrBreak, DropTypeAhead).
+// wait that stops itself uses (PauseOrBreak, DropTypeAhead). A click reads
+// as the keys it stands for on the screen shown (ClickMap).
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "console/click_map.h"
 #include "console/device.h"
 
 namespace chvox {
@@ -27,6 +30,11 @@ class Console {
   void SetBackColor(uint8_t color);
   void RestoreStartAttribute();
   void WriteText(std::string_view text);
+
+  // Where a click stands for keys on the screen shown: no place until a
+  // screen gives its own (ClicksWhileShown).
+  void SetClicks(const ClickMap& map) { clicks_ = map; }
+  const ClickMap& Clicks() const { return clicks_; }
 
   bool KeyWaiting();
   // The next typed key's code. Pasted text is ignored here: it is meant for
@@ -69,7 +77,16 @@ class Console {
   void WriteGlyph(uint8_t ch);
   // The device's steps for the calls above, with a break as their result.
   Waiting InputWaiting();
-  KeyRead NextKey();
+  // The next key: one a click stood for, or the device's; a click is read
+  // as its keys, and one that stands for none is passed over.
+  struct KeyOrBreak {
+    Outcome outcome = Outcome::kDone;
+    Key key{};
+  };
+  KeyOrBreak NextKey();
+  // The device's next key or mouse event, the picture brought up to date
+  // before a wait.
+  KeyRead ReadDevice();
   static void EndIfBroken(Outcome outcome) {
     if (outcome == Outcome::kBreak) EndByBreak();
   }
@@ -82,6 +99,25 @@ class Console {
   static constexpr uint8_t kStartAttribute = 0x07;
   uint8_t attr_ = kStartAttribute;
   std::optional<uint8_t> pendingScan_;
+  ClickMap clicks_;
+  // The keys of the last click, still to be read.
+  std::deque<Key> clickKeys_;
+};
+
+// A screen's click map for as long as the screen runs; the map before it
+// again once it returns.
+class ClicksWhileShown {
+ public:
+  ClicksWhileShown(Console& console, const ClickMap& map) : console_(console), before_(console.Clicks()) {
+    console.SetClicks(map);
+  }
+  ~ClicksWhileShown() { console_.SetClicks(before_); }
+  ClicksWhileShown(const ClicksWhileShown&) = delete;
+  ClicksWhileShown& operator=(const ClicksWhileShown&) = delete;
+
+ private:
+  Console& console_;
+  ClickMap before_;
 };
 
 // The shared helpers every screen draws with.

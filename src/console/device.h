@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <variant>
 
 namespace chvox {
 
@@ -48,6 +49,26 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// A press of a mouse button or a turn of the wheel, where the terminal
+// reports the mouse: over the cell in `column` and `row` (1-based, as the
+// window counts them), with the modifier keys held (Shift 1, Alt 2, Ctrl 4,
+// as key_event counts them). A release is no event: a click acts as it is
+// pressed.
+struct MouseEvent {
+  enum class Button : uint8_t { kLeft, kMiddle, kRight, kWheelUp, kWheelDown };
+  static constexpr uint8_t kShift = 1;
+  static constexpr uint8_t kAlt = 2;
+  static constexpr uint8_t kCtrl = 4;
+  Button button = Button::kLeft;
+  uint8_t modifiers = 0;
+  uint16_t column = 1;
+  uint16_t row = 1;
+  bool operator==(const MouseEvent&) const = default;
+};
+
+// What the keyboard or the mouse gave, in the order they came.
+using Input = std::variant<Key, MouseEvent>;
+
 struct Date {
   uint16_t year = 0;
   uint16_t month = 0;
@@ -65,10 +86,11 @@ struct Date {
 enum class [[nodiscard]] Outcome : uint8_t { kDone, kBreak };
 // clang-format on
 
-// What a read of the keyboard gives: a key, or the break in its place.
+// What a read of the keyboard gives: a key or a mouse event, or the break in
+// their place.
 struct [[nodiscard]] KeyRead {
   Outcome outcome = Outcome::kDone;
-  Key key{};
+  Input input{};
 };
 
 // What can be read without waiting.
@@ -79,8 +101,9 @@ enum class [[nodiscard]] Waiting : uint8_t { kNothing, kKey, kBreak };
 class Device {
  public:
   virtual ~Device() = default;
+  // kKey: a key or a mouse event can be read.
   virtual Waiting KeyPending() = 0;
-  // Blocks until a key arrives, or a break.
+  // Blocks until a key or a mouse event arrives, or a break.
   virtual KeyRead ReadKey() = 0;
   // Brings the picture up to date; called before every wait.
   virtual Outcome Present(const Frame& frame) = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console/keys.h"
@@ -16,21 +17,31 @@ constexpr size_t kPcTypeAhead = 15;
 constexpr Key Ext(uint8_t scan) { return Key{0, scan}; }
 constexpr Key F(int n) { return keys::FunctionKey(n); }
 constexpr Key Code(uint8_t code) { return Key{code, 0}; }
+using Button = MouseEvent::Button;
+constexpr MouseEvent Mouse(Button button, uint16_t column, uint16_t row, uint8_t modifiers = 0) {
+  return MouseEvent{button, modifiers, column, row};
+}
 // Text of the paste numbered `paste`.
-std::vector<Key> Pasted(std::string_view text, uint8_t paste = 1) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(Key{static_cast<uint8_t>(c), 0, paste});
+std::vector<Input> Pasted(std::string_view text, uint8_t paste = 1) {
+  std::vector<Input> keys;
+  for (char c : text) keys.emplace_back(Key{static_cast<uint8_t>(c), 0, paste});
   return keys;
 }
-std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
-  std::vector<Key> keys;
-  for (const std::vector<Key>& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+std::vector<Input> Join(std::initializer_list<std::vector<Input>> parts) {
+  std::vector<Input> keys;
+  for (const std::vector<Input>& part : parts) keys.insert(keys.end(), part.begin(), part.end());
   return keys;
 }
 
-std::string Show(const std::vector<Key>& keys) {
+std::string Show(const std::vector<Input>& inputs) {
   std::string text;
-  for (const Key& key : keys) {
+  for (const Input& input : inputs) {
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&input)) {
+      text += "mouse" + std::to_string(static_cast<int>(mouse->button)) + "+" + std::to_string(mouse->modifiers) + "@" +
+              std::to_string(mouse->column) + "," + std::to_string(mouse->row) + ' ';
+      continue;
+    }
+    const Key& key = std::get<Key>(input);
     if (key.paste) text += "p" + std::to_string(key.paste) + ":";
     text += key.code ? std::to_string(key.code) : "0+" + std::to_string(key.scan);
     text += ' ';
@@ -38,15 +49,15 @@ std::string Show(const std::vector<Key>& keys) {
   return text;
 }
 
-std::vector<Key> TakeAll(KeyDecoder& decoder) {
-  std::vector<Key> keys;
-  while (const std::optional<Key> key = decoder.Take()) keys.push_back(*key);
+std::vector<Input> TakeAll(KeyDecoder& decoder) {
+  std::vector<Input> keys;
+  while (const std::optional<Input> input = decoder.Take()) keys.push_back(*input);
   return keys;
 }
 
 // Feeds each piece in turn; after the last the wait runs out when `timeout` is set.
-std::vector<Key> Decode(const std::vector<std::string>& pieces, bool timeout = true,
-                        KeyDecoder decoder = KeyDecoder{}) {
+std::vector<Input> Decode(const std::vector<std::string>& pieces, bool timeout = true,
+                          KeyDecoder decoder = KeyDecoder{}) {
   for (const std::string& piece : pieces) decoder.Feed(piece);
   if (timeout) decoder.TimedOut();
   return TakeAll(decoder);
@@ -55,7 +66,7 @@ std::vector<Key> Decode(const std::vector<std::string>& pieces, bool timeout = t
 struct Case {
   const char* name;
   std::vector<std::string> pieces;
-  std::vector<Key> keys;
+  std::vector<Input> keys;
 };
 
 void Check(const std::vector<Case>& cases) {
@@ -154,7 +165,7 @@ TEST(KeyDecoder, EscapeKey) {
   EXPECT_FALSE(decoder.HasKey());
   EXPECT_TRUE(decoder.Incomplete());
   decoder.TimedOut();
-  EXPECT_EQ(decoder.Take(), Code(27));
+  EXPECT_EQ(decoder.Take(), Input{Code(27)});
   EXPECT_FALSE(decoder.Incomplete());
 }
 
@@ -165,7 +176,7 @@ struct BothForms {
   const char* name;
   std::string legacy;
   std::string protocol;
-  std::vector<Key> keys;
+  std::vector<Input> keys;
 };
 const std::vector<BothForms> kBothForms{
     {"Escape", "\x1b", "\x1b[27u", {keys::kEscape}},
@@ -274,10 +285,10 @@ TEST(KeyDecoder, QueryAnswersAreReadOutOfTheKeyStream) {
     const char* name;
     std::string bytes;
     bool keyboardFlags;
-    std::vector<Key> keys;
+    std::vector<Input> keys;
   };
-  const std::vector<Key> keys{Code('a'), Code('b'), keys::kUp};
-  const std::vector<Key> aroundAPaste = Join({{Code('a'), Code('b')}, Pasted("xyz"), {Code('c'), Code('d')}});
+  const std::vector<Input> keys{Code('a'), Code('b'), keys::kUp};
+  const std::vector<Input> aroundAPaste = Join({{Code('a'), Code('b')}, Pasted("xyz"), {Code('c'), Code('d')}});
   const std::vector<Order> orders{
       {"flags, then the fence", "a" + flags + "b" + attributes + "\x1b[A", true, keys},
       {"the fence, then flags", "a" + attributes + "b" + flags + "\x1b[A", true, keys},
@@ -319,7 +330,7 @@ TEST(KeyDecoder, UnknownSequencesAreDroppedWhole) {
       {"Ctrl-Up", {"\x1b[1;5Ax"}, {Code('x')}},
       {"Shift-F1", {"\x1b[1;2Px"}, {Code('x')}},
       {"Ctrl-Delete", {"\x1b[3;5~x"}, {Code('x')}},
-      {"SGR mouse press and release", {"\x1b[<0;10;5M\x1b[<0;10;5mx"}, {Code('x')}},
+      {"SGR mouse release", {"\x1b[<0;10;5mx"}, {Code('x')}},
       {"old mouse report", {"\x1b[M !!x"}, {Code('x')}},
       {"focus in and out", {"\x1b[I\x1b[Ox"}, {Code('x')}},
       {"OSC reply to BEL", {"\x1b]11;rgb:0000/0000/0000\ax"}, {Code('x')}},
@@ -446,7 +457,7 @@ TEST(KeyDecoder, ALongPasteIsStreamed) {
   for (int i = 0; i < 100; ++i) {
     decoder.Feed(std::string(1000, 'p'));
     mostHeld = std::max(mostHeld, decoder.BytesHeld());
-    for (const Key& key : TakeAll(decoder)) pasted += key == Key{'p', 0, 1} ? 1 : 0;
+    for (const Input& key : TakeAll(decoder)) pasted += key == Input{Key{'p', 0, 1}} ? 1 : 0;
   }
   decoder.Feed("\x1b[201~x");
   EXPECT_EQ(Show(TakeAll(decoder)), Show({Code('x')}));
@@ -469,10 +480,75 @@ TEST(KeyDecoder, APasteOverflowingWhileBusyGivesWayToTypedKeys) {
   decoder.DropOverflow();
   EXPECT_EQ(Show(TakeAll(decoder)), Show(Pasted(text.substr(0, kPcTypeAhead), 2)));
 
+  // A click takes a pasted key's place as a typed key does.
+  decoder.Feed("\x1b[200~" + text + "\x1b[201~\x1b[<0;4;9M");
+  decoder.DropOverflow();
+  EXPECT_EQ(Show(TakeAll(decoder)),
+            Show(Join({Pasted(text.substr(0, kPcTypeAhead - 1), 3), {Mouse(Button::kLeft, 4, 9)}})));
+
   // Typed keys never give way.
   decoder.Feed(std::string(kPcTypeAhead, 't') + "\x1b[200~pp\x1b[201~u");
   decoder.DropOverflow();
-  EXPECT_EQ(Show(TakeAll(decoder)), Show(std::vector<Key>(kPcTypeAhead, Code('t'))));
+  EXPECT_EQ(Show(TakeAll(decoder)), Show(std::vector<Input>(kPcTypeAhead, Code('t'))));
+}
+
+// xterm's SGR reports (mode 1006): a press of a button or a turn of the wheel
+// is an event at its cell, with its modifiers; a release, a motion, a button
+// the console has no event for and anything malformed are dropped whole.
+TEST(KeyDecoder, SgrMouseReports) {
+  Check({
+      {"left, middle and right press",
+       {"\x1b[<0;10;5M\x1b[<1;1;1M\x1b[<2;80;25M"},
+       {Mouse(Button::kLeft, 10, 5), Mouse(Button::kMiddle, 1, 1), Mouse(Button::kRight, 80, 25)}},
+      {"a release after its press is nothing",
+       {"\x1b[<0;10;5M\x1b[<0;10;5mx"},
+       {Mouse(Button::kLeft, 10, 5), Code('x')}},
+      {"the wheel up and down",
+       {"\x1b[<64;3;4M\x1b[<65;3;4M"},
+       {Mouse(Button::kWheelUp, 3, 4), Mouse(Button::kWheelDown, 3, 4)}},
+      {"Shift, Alt, Ctrl, all three, Ctrl with the wheel",
+       {"\x1b[<4;1;2M\x1b[<8;1;2M\x1b[<16;1;2M\x1b[<28;1;2M\x1b[<81;1;2M"},
+       {Mouse(Button::kLeft, 1, 2, MouseEvent::kShift), Mouse(Button::kLeft, 1, 2, MouseEvent::kAlt),
+        Mouse(Button::kLeft, 1, 2, MouseEvent::kCtrl),
+        Mouse(Button::kLeft, 1, 2, MouseEvent::kShift | MouseEvent::kAlt | MouseEvent::kCtrl),
+        Mouse(Button::kWheelDown, 1, 2, MouseEvent::kCtrl)}},
+      {"a cell past the console's, as a larger window reports it",
+       {"\x1b[<0;200;60M"},
+       {Mouse(Button::kLeft, 200, 60)}},
+      {"the widest cell", {"\x1b[<0;65535;65535M"}, {Mouse(Button::kLeft, 65535, 65535)}},
+      {"motion, with a button and without", {"\x1b[<32;5;5M\x1b[<35;5;5Mx"}, {Code('x')}},
+      {"the wheel tilted, the buttons past it",
+       {"\x1b[<66;3;4M\x1b[<67;3;4M\x1b[<128;1;1M\x1b[<129;1;1Mx"},
+       {Code('x')}},
+      {"no button: 3 is a release in the old form", {"\x1b[<3;1;1Mx"}, {Code('x')}},
+      {"two fields, four fields", {"\x1b[<0;1M\x1b[<0;1;1;1Mx"}, {Code('x')}},
+      {"an empty field, a separator at the end", {"\x1b[<;1;1M\x1b[<0;;1M\x1b[<0;1;M\x1b[<0;1;1;Mx"}, {Code('x')}},
+      {"a cell 0", {"\x1b[<0;0;1M\x1b[<0;1;0Mx"}, {Code('x')}},
+      {"a button past 255, a cell past 65535, six digits",
+       {"\x1b[<256;1;1M\x1b[<0;65536;1M\x1b[<0;1;000001Mx"},
+       {Code('x')}},
+      {"other parameter bytes in the fields", {"\x1b[<0:1;1;1M\x1b[<0;1;<1M\x1b[<0;1=;1M\x1b[<<0;1;1Mx"}, {Code('x')}},
+      {"another final byte, intermediates", {"\x1b[<0;1;1u\x1b[<0;1;1 M\x1b[<0;1;1$mx"}, {Code('x')}},
+      {"longer than a report can be", {"\x1b[<00000;00001;00001Mx"}, {Code('x')}},
+      {"no '<': a key's form with M is no key", {"\x1b[0;1;1Mx"}, {Code('x')}},
+      {"pasted, a report is dropped", {"\x1b[200~a\x1b[<0;1;1Mb\x1b[201~"}, Pasted("ab")},
+      {"cut short by the wait", {"\x1b[<0;1"}, {}},
+  });
+
+  // Split at every byte, behind the terminal's own key strings too: the same
+  // events.
+  const std::string reports = "\x1b[<64;12;7Mq\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<0;1;1;1M\x1b[A";
+  const std::vector<Input> events{Mouse(Button::kWheelUp, 12, 7), Code('q'), Mouse(Button::kLeft, 3, 4), keys::kUp};
+  for (const bool keyStrings : {false, true}) {
+    for (size_t split = 0; split <= reports.size(); ++split) {
+      KeyDecoder decoder(keyStrings ? std::vector<KeyString>{{"\x1b[A", Ext(72)}, {"\x1b[1~", Ext(71)}}
+                                    : std::vector<KeyString>{});
+      decoder.Feed(reports.substr(0, split));
+      decoder.Feed(reports.substr(split));
+      EXPECT_FALSE(decoder.Incomplete()) << "split at " << split;
+      EXPECT_EQ(Show(TakeAll(decoder)), Show(events)) << "split at " << split << (keyStrings ? ", key strings" : "");
+    }
+  }
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReads) {
@@ -482,7 +558,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReads) {
       {"F5 in four pieces", {"\x1b", "[", "1", "5~"}, {Ext(63)}},
       {"SS3 split", {"\x1bO", "P"}, {Ext(59)}},
       {"Linux F3 split", {"\x1b[", "[", "C"}, {Ext(61)}},
-      {"mouse report split", {"\x1b[<0;1", "0;5M", "x"}, {Code('x')}},
+      {"mouse report split", {"\x1b[<0;1", "0;5M", "x"}, {Mouse(Button::kLeft, 10, 5), Code('x')}},
       {"OSC split", {"\x1b]11;rgb:00", "00/0000/0000", "\a", "x"}, {Code('x')}},
       {"UTF-8 split", {"\xc3", "\xa9"}, {Code(130)}},
       {"three-byte UTF-8 split", {"\xe2\x96", "\x91"}, {Code(176)}},
@@ -567,16 +643,16 @@ TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
   tooLong.Feed(longest + "b");
   tooLong.TimedOut();
   EXPECT_EQ(Show(TakeAll(tooLong)),
-            Show(Join({std::vector<Key>(KeyDecoder::kLongestKeyString - 3, Code('a')), {Code('b')}})));
+            Show(Join({std::vector<Input>(KeyDecoder::kLongestKeyString - 3, Code('a')), {Code('b')}})));
 }
 
 TEST(KeyDecoder, KeysPastTheFifteenthWaitWhileTheProgramReads) {
   KeyDecoder decoder;
   decoder.Feed(std::string(20, 'a') + "\x1b[A");
   EXPECT_FALSE(decoder.Incomplete());  // nothing to wait for: keys are ready
-  const std::vector<Key> keys = TakeAll(decoder);
+  const std::vector<Input> keys = TakeAll(decoder);
   ASSERT_EQ(keys.size(), 21u);
-  EXPECT_EQ(keys.back(), Ext(72));
+  EXPECT_EQ(keys.back(), Input{Ext(72)});
   EXPECT_FALSE(decoder.Incomplete());
 }
 
@@ -585,9 +661,9 @@ TEST(KeyDecoder, AWaitThatRunsOutBehindAFullTypeAheadStillEndsTheEscape) {
   decoder.Feed(std::string(kPcTypeAhead, 'a') + "\x1b");
   EXPECT_FALSE(decoder.Incomplete()) << "a full type-ahead waits for nothing";
   decoder.TimedOut();
-  const std::vector<Key> keys = TakeAll(decoder);
+  const std::vector<Input> keys = TakeAll(decoder);
   ASSERT_EQ(keys.size(), kPcTypeAhead + 1);
-  EXPECT_EQ(keys.back(), Code(27));
+  EXPECT_EQ(keys.back(), Input{Code(27)});
   EXPECT_FALSE(decoder.Incomplete());
 }
 
@@ -598,8 +674,8 @@ TEST(KeyDecoder, TypeAheadHoldsFifteenKeysWhileTheProgramIsBusy) {
   EXPECT_EQ(TakeAll(decoder).size(), kPcTypeAhead);
   EXPECT_TRUE(decoder.Incomplete());  // the unfinished sequence is kept
   decoder.Feed("Bb");
-  EXPECT_EQ(decoder.Take(), Ext(80));
-  EXPECT_EQ(decoder.Take(), Code('b'));
+  EXPECT_EQ(decoder.Take(), Input{Ext(80)});
+  EXPECT_EQ(decoder.Take(), Input{Code('b')});
 
   decoder.Feed("cd\x1b[");
   decoder.Clear();

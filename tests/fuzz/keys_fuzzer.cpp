@@ -4,7 +4,8 @@
 //            (none, an xterm's, the Linux console's);
 //   then     steps: 0 means the wait ran out, n > 0 a read of the next n bytes.
 // Every key must be one the console can hand on (an ordinary code 1 to 255, or
-// 0 and a scan code of a PC keyboard), a run-out wait must leave nothing half
+// 0 and a scan code of a PC keyboard), every mouse event at a cell (1-based)
+// with the modifiers the console knows, a run-out wait must leave nothing half
 // read, and the keys must not depend on where the reads split the bytes: the
 // same stream fed a byte at a time gives the same keys (nothing is lost while
 // keys are being read, however large a burst). Pasted text is never a control
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "byte_reader.h"
@@ -56,10 +58,10 @@ std::vector<KeyString> TerminalKeys(int set) {
   return {};
 }
 
-std::vector<Key> Drain(KeyDecoder& decoder) {
-  std::vector<Key> keys;
+std::vector<Input> Drain(KeyDecoder& decoder) {
+  std::vector<Input> keys;
   while (decoder.HasKey()) {
-    const std::optional<Key> key = decoder.Take();
+    const std::optional<Input> key = decoder.Take();
     FUZZ_REQUIRE(key.has_value());
     keys.push_back(*key);
   }
@@ -82,8 +84,17 @@ void RequireBounded(const KeyDecoder& decoder, uint64_t fed) {
   std::abort();
 }
 
-void RequireConsoleKeys(const std::vector<Key>& keys) {
-  for (const Key& key : keys) {
+void RequireConsoleKeys(const std::vector<Input>& inputs) {
+  for (const Input& input : inputs) {
+    if (const MouseEvent* mouse = std::get_if<MouseEvent>(&input)) {
+      const uint8_t modifiers = MouseEvent::kShift | MouseEvent::kAlt | MouseEvent::kCtrl;
+      if (mouse->column >= 1 && mouse->row >= 1 && (mouse->modifiers & ~modifiers) == 0 &&
+          mouse->button <= MouseEvent::Button::kWheelDown)
+        continue;
+      std::fprintf(stderr, "mouse event at %d,%d is not one a terminal reports\n", mouse->column, mouse->row);
+      std::abort();
+    }
+    const Key& key = std::get<Key>(input);
     if (key.paste != 0) {
       if (key.scan == 0 && key.code >= 0x20 && key.code != 0x7F) continue;
       std::fprintf(stderr, "pasted key %d/%d is a control\n", key.code, key.scan);
@@ -109,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   while (!input.Empty()) {
     const uint8_t step = input.Byte();
-    std::vector<Key> expected;
+    std::vector<Input> expected;
     if (step == 0) {
       chunked.TimedOut();
       byteAtATime.TimedOut();
@@ -121,13 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const uint8_t b : bytes) {
         byteAtATime.Feed(std::string(1, static_cast<char>(b)));
         RequireBounded(byteAtATime, ++fed);
-        const std::vector<Key> some = Drain(byteAtATime);
+        const std::vector<Input> some = Drain(byteAtATime);
         expected.insert(expected.end(), some.begin(), some.end());
       }
     }
     RequireBounded(byteAtATime, fed);
     RequireConsoleKeys(expected);
-    const std::vector<Key> got = Drain(chunked);
+    const std::vector<Input> got = Drain(chunked);
     RequireBounded(chunked, fed);
     RequireConsoleKeys(got);
     FUZZ_REQUIRE(got == expected);

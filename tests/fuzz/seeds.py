@@ -137,6 +137,9 @@ write("keys", "utf8_text_and_broken_bytes",
 write("keys", "terminal_reports",
       reads(UTF8, b"\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\\x1b[M !!", b"\x1b[?1;2c\x1b]0;t", b"itle\x1b",
             b"\\x", b"\x1b[<0;1;1M"))
+write("keys", "mouse_reports",
+      reads(UTF8 | XTERM, b"\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1", b";1M\x1b[<65;80;25M\x1b[<28;3;4M\x1b[<32;1;1M",
+            b"\x1b[<0;0;1M\x1b[<0;1M\x1b[<0;1;1;1M\x1b[<", WAIT, b"\x1b[200~\x1b[<0;1;1M\x1b[201~\x1b[<2;65535;65535M"))
 write("keys", "paste_burst", reads(UTF8, bytes(range(32, 127)) * 2, b"x" * 10))
 write("keys", "bracketed_paste",
       reads(UTF8 | XTERM, b"\x1b[200~C:\\NEWS\r\n\t\x1b\x1b[20", b"1x\x1b[31m\xc3", b"\xa9\x03\x1a\x1c\x0c\x7f\x1b[201~a",

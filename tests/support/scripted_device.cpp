@@ -9,6 +9,11 @@ ScriptedDevice& ScriptedDevice::Press(Key key) {
   return *this;
 }
 
+ScriptedDevice& ScriptedDevice::Mouse(const MouseEvent& event) {
+  keys_.push_back({Outcome::kDone, event});
+  return *this;
+}
+
 ScriptedDevice& ScriptedDevice::Type(std::string_view text) {
   for (char c : text) Press(Key{static_cast<uint8_t>(c), 0});
   return *this;

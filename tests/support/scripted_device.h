@@ -27,6 +27,12 @@ class ScriptedDevice final : public Device, public Host {
   explicit ScriptedDevice(Date today = Date{2026, 12, 22, 2}) : today_(today) {}
 
   ScriptedDevice& Press(Key key);
+  // The mouse, as a terminal that reports it gives it: a left click on the
+  // cell, and any event.
+  ScriptedDevice& Click(int column, int row) {
+    return Mouse(MouseEvent{MouseEvent::Button::kLeft, 0, static_cast<uint16_t>(column), static_cast<uint16_t>(row)});
+  }
+  ScriptedDevice& Mouse(const MouseEvent& event);
   ScriptedDevice& Type(std::string_view text);
   // As the key decoder delivers a paste: each byte of `text` (code page 437,
   // no controls) marked with the number of a new paste.

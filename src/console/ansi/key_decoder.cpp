@@ -4,8 +4,10 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <variant>
 
 #include "console/ansi/key_event.h"
+#include "console/ansi/mouse_report.h"
 #include "console/keys.h"
 #include "text/cp437.h"
 
@@ -26,6 +28,10 @@ bool IsEscapeFinal(uint8_t b) { return b >= 0x30 && b <= 0x7E; }
 // which runs to ST.
 bool IsControlStringStart(uint8_t b) { return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_'; }
 uint8_t At(std::string_view bytes, size_t i) { return static_cast<uint8_t>(bytes[i]); }
+bool IsPasted(const Input& input) {
+  const Key* key = std::get_if<Key>(&input);
+  return key != nullptr && key->paste != 0;
+}
 
 // The paste marks, CSI 200 ~ and CSI 201 ~.
 constexpr std::string_view kPasteStartParameters = "200";
@@ -125,12 +131,12 @@ void KeyDecoder::TimedOut() {
   Decode();
 }
 
-std::optional<Key> KeyDecoder::Take() {
+std::optional<Input> KeyDecoder::Take() {
   if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
+  const Input input = keys_.front();
   keys_.pop_front();
   Decode();
-  return key;
+  return input;
 }
 
 void KeyDecoder::Clear() {
@@ -143,26 +149,26 @@ void KeyDecoder::Clear() {
   keys_.clear();
 }
 
-void KeyDecoder::Push(Key key) {
+void KeyDecoder::Push(const Input& input) {
   if (keys_.size() < kCapacity) {
-    keys_.push_back(key);
+    keys_.push_back(input);
     return;
   }
   // A key typed while the program is busy finds the type-ahead full. Where a
   // paste filled it, the paste's last key gives way: an Escape typed after a
   // paste too long for its field must not be lost to the paste's tail.
-  if (key.paste != 0) return;
-  const auto pasted = std::find_if(keys_.rbegin(), keys_.rend(), [](const Key& k) { return k.paste != 0; });
+  if (IsPasted(input)) return;
+  const auto pasted = std::find_if(keys_.rbegin(), keys_.rend(), IsPasted);
   if (pasted == keys_.rend()) return;
   keys_.erase(std::next(pasted).base());
-  keys_.push_back(key);
+  keys_.push_back(input);
 }
 
-void KeyDecoder::Done(std::optional<Key> key) {
+void KeyDecoder::Done(std::optional<Input> input) {
   state_ = State::kGround;
   pendingLength_ = 0;
   utf8Char_ = {};
-  if (key && !inPaste_) Push(*key);
+  if (input && !inPaste_) Push(*input);
 }
 
 // Each step looks at one byte and gives at most one key, so while the program
@@ -365,9 +371,9 @@ void KeyDecoder::Csi(uint8_t b) {
   if (Collect(b) == ByteKind::kFinal) CsiFinal(static_cast<char>(b));
 }
 
-// The final byte: an answer, a paste mark, a key, the start of a mouse
-// report, or nothing the program reads. Pasted, only the answers and the end
-// mark are read; any other sequence is dropped.
+// The final byte: an answer, a paste mark, a key, a mouse report or the start
+// of an old-style one, or nothing the program reads. Pasted, only the answers
+// and the end mark are read; any other sequence is dropped.
 void KeyDecoder::CsiFinal(char final) {
   const Sequence& s = sequence_;
   const bool unknown = s.parameterCount > s.parameters.size() || s.intermediates;
@@ -382,6 +388,8 @@ void KeyDecoder::CsiFinal(char final) {
     // An old-style mouse report carries three raw bytes after ESC [ M.
     state_ = State::kMouse;
     mouseBytes_ = 0;
+  } else if (s.Parameters().starts_with('<')) {
+    Done(mouse_report::Parse(s.Parameters().substr(1), final));
   } else if (final == '~' && s.Parameters() == kPasteStartParameters) {
     Done();
     inPaste_ = true;

@@ -1,7 +1,7 @@
 #pragma once
-// Turns the bytes a terminal sends for keys into the console's key codes.
-// Pure: it is fed bytes and told when a wait for the rest of a sequence ran
-// out, and never reads anything itself.
+// Turns the bytes a terminal sends for keys into the console's key codes, and
+// its mouse reports into mouse events. Pure: it is fed bytes and told when a
+// wait for the rest of a sequence ran out, and never reads anything itself.
 //
 // Each byte is examined as it arrives and only the few bytes a key string can
 // need are kept, so decoding takes time linear in the input and constant
@@ -29,11 +29,11 @@ struct KeyString {
 
 class KeyDecoder {
  public:
-  // Like a PC's keyboard buffer, type-ahead holds 15 keys. While the program
-  // reads keys nothing is lost: bytes past the 15th wait undecoded. Keys that
-  // arrive while it is busy (a beep's pause) and find the buffer full are
-  // dropped, as a PC drops them; but a typed key takes the place of pasted
-  // text.
+  // Like a PC's keyboard buffer, type-ahead holds 15 keys (a mouse event
+  // counts as one). While the program reads keys nothing is lost: bytes past
+  // the 15th wait undecoded. Keys that arrive while it is busy (a beep's
+  // pause) and find the buffer full are dropped, as a PC drops them; but a
+  // typed key or a mouse event takes the place of pasted text.
   static constexpr size_t kCapacity = 15;
   // The longest terminal key string matched; terminfo's are far shorter, and
   // a longer one is ignored.
@@ -53,7 +53,8 @@ class KeyDecoder {
   bool Incomplete() const { return (state_ != State::kGround || inPaste_) && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
-  std::optional<Key> Take();
+  // The next key or mouse event.
+  std::optional<Input> Take();
 
   // What the terminal answered to the program's queries since the last look.
   // Answers are read out of the key stream wherever they come, inside a paste
@@ -81,7 +82,7 @@ class KeyDecoder {
     kCsiStart,       // ESC [
     kLinuxFunction,  // ESC [ [
     kCsiParameters,  // ESC [, then parameter and intermediate bytes
-    kMouse,          // ESC [ M and its three raw bytes
+    kMouse,          // ESC [ M and its three raw bytes (the old form of mouse report)
     kSs3Start,       // ESC O
     kSs3Parameters,  // ESC O, then parameter bytes
     kStringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
@@ -135,10 +136,10 @@ class KeyDecoder {
   void EndTimedOut();
   // The sequence is over: back to reading keys, or the paste's text. Inside a
   // paste a sequence is never a key.
-  void Done(std::optional<Key> key = std::nullopt);
+  void Done(std::optional<Input> input = std::nullopt);
   // The byte is read again, as the start of what follows.
   void Again(uint8_t b) { replay_.insert(replay_.begin(), static_cast<char>(b)); }
-  void Push(Key key);
+  void Push(const Input& input);
 
   std::vector<KeyString> terminalKeys_;
   bool utf8_;
@@ -166,7 +167,7 @@ class KeyDecoder {
   bool timedOut_ = false;
   Answers answers_;
   uint64_t examined_ = 0;
-  std::deque<Key> keys_;
+  std::deque<Input> keys_;
 };
 
 }  // namespace chvox

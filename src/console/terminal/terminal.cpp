@@ -235,21 +235,21 @@ void Terminal::Impl::Wait(std::optional<Clock::time_point> deadline, bool busy) 
 
 bool Terminal::Impl::NextKey() {
   while (!next && !broken) {
-    const std::optional<Key> key = decoder.Take();
+    const std::optional<Input> input = decoder.Take();
     // Taking a key decodes what waited behind it, answers too.
     ActOnAnswers();
-    if (!key || broken) return false;
-    if (!TakeOwnKey(*key)) next = key;
+    if (!input || broken) return false;
+    if (!TakeOwnKey(*input)) next = input;
   }
   return next.has_value();
 }
 
 // Typed keys only: a pasted byte is text, never a command. Behind the
 // small-window notice the program's screen cannot be seen, so only the
-// terminal's own keys act there.
-bool Terminal::Impl::TakeOwnKey(Key key) {
-  const auto* own =
-      std::find_if(kOwnKeys.begin(), kOwnKeys.end(), [&](const OwnKeyEntry& entry) { return key == Key{entry.code}; });
+// terminal's own keys act there, and no click.
+bool Terminal::Impl::TakeOwnKey(const Input& input) {
+  const auto* own = std::find_if(kOwnKeys.begin(), kOwnKeys.end(),
+                                 [&](const OwnKeyEntry& entry) { return input == Input{Key{entry.code}}; });
   if (own == kOwnKeys.end()) return renderer.TooSmall();
   switch (own->action) {
     case OwnKey::kBreak:
@@ -378,9 +378,9 @@ KeyRead Terminal::ReadKey() {
     if (impl.broken) return KeyRead{impl.Reported()};
     impl.Wait(std::nullopt);
   }
-  const Key key = *impl.next;
+  const Input input = *impl.next;
   impl.next.reset();
-  return KeyRead{Outcome::kDone, key};
+  return KeyRead{Outcome::kDone, input};
 }
 
 Outcome Terminal::Present(const Frame& frame) {

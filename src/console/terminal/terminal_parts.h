@@ -111,9 +111,9 @@ struct Terminal::Impl {
   void ReadInput(bool busy);
   // `busy`: the program is in a pause, not reading keys.
   void Wait(std::optional<Clock::time_point> deadline, bool busy = false);
-  // The next key for the program, once the terminal took its own.
+  // The next key or mouse event for the program, once the terminal took its own keys.
   bool NextKey();
-  bool TakeOwnKey(Key key);
+  bool TakeOwnKey(const Input& input);
   // Ctrl-Break, a signal that acts as it, or the terminal gone: nothing more
   // is done from here on (every step checks), and every call reports it.
   void SeeBreak() { broken = true; }
@@ -177,7 +177,7 @@ struct Terminal::Impl {
   // After the wake pipe: the handlers go before the pipe they write to.
   std::optional<SignalHandlers> signals;
   Clock::time_point escapeDeadline{};
-  std::optional<Key> next;
+  std::optional<Input> next;
   Cells lastCells{};
   uint8_t lastColumn = 1;
   uint8_t lastRow = 1;
