@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/click_map.h"
 #include "console/keys.h"
 #include "console/palette.h"
 #include "screens/screens.h"
@@ -30,6 +31,19 @@ constexpr std::array kMenuLines{
     std::string_view{"   [ESC] exits and saves \r\n"},
 };
 
+// The menu's lines start on row 5, below the two banner rows and two empty
+// ones; a click on the text of a numbered line is its number.
+constexpr uint8_t kFirstMenuRow = 5;
+constexpr auto kClickPlaces = [] {
+  std::array<ClickPlace, kEntries.size()> places{};
+  for (size_t i = 0; i < kEntries.size(); ++i) {
+    const std::string_view line = kMenuLines[i];
+    places[i] = KeyPlace(static_cast<uint8_t>(kFirstMenuRow + i), static_cast<uint8_t>(line.find_first_not_of(' ') + 1),
+                         static_cast<uint8_t>(line.find_last_not_of(" \r\n") + 1), kEntries[i].key);
+  }
+  return places;
+}();
+
 void DrawMenu(Console& console) {
   console.ClearScreen();
   ColorWrite(console, palette::kLightMagenta, " Configuration program for ");
@@ -45,6 +59,7 @@ void DrawMenu(Console& console) {
 
 void MainMenu(State& state) {
   Console& console = state.console;
+  const ClicksWhileShown clicks(console, ClickMap{kClickPlaces});
   DrawMenu(console);
   const uint16_t savedRow = console.CursorRow();
   ScreenCells snapshot;

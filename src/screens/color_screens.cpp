@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/click_map.h"
 #include "console/keys.h"
 #include "form/form_colors.h"
 #include "form/help_box.h"
@@ -56,6 +57,16 @@ constexpr std::array kHelpRow2{
     KeyName("ESC"),
     Explanation(" exits."),
 };
+
+// Each slot's prompt has a row of its own, rows 3 to 9; a click there moves
+// the highlight to it.
+constexpr uint8_t SlotRow(int slot) { return static_cast<uint8_t>(slot + 2); }
+constexpr auto kClickPlaces = [] {
+  std::array<ClickPlace, kColorSlotCount> places{};
+  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot)
+    places[static_cast<size_t>(slot - kFirstColorSlot)] = ItemPlace(SlotRow(slot), static_cast<uint8_t>(slot));
+  return places;
+}();
 
 // The messages are quoted whole, however long: a long prompt runs on into
 // the next row.
@@ -113,7 +124,7 @@ void StepRight(State& state, const ColorScreenKind& kind) {
 void FillTables(State& state, const ColorScreenKind& kind) {
   state.form.currentItem = kFirstColorSlot;
   for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot) {
-    state.form[slot].row = static_cast<uint8_t>(slot + 2);
+    state.form[slot].row = SlotRow(slot);
     state.form[slot].prompt = Prompt(kind, state.settings, slot);
     state.colors.fg[static_cast<size_t>(slot)] = state.settings.*kFgFields[static_cast<size_t>(slot - kFirstColorSlot)];
     state.colors.bg[static_cast<size_t>(slot)] = state.settings.*kBgFields[static_cast<size_t>(slot - kFirstColorSlot)];
@@ -162,6 +173,7 @@ void Leave(State& state, const ColorScreenKind& kind) {
 }
 
 void RunColorScreen(State& state, const ColorScreenKind& kind) {
+  const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
   FillTables(state, kind);
   DrawScreen(state, kind);
   do {

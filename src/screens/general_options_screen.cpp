@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "console/click_map.h"
 #include "console/keys.h"
 #include "form/draw_field.h"
 #include "form/edit_fields.h"
@@ -24,6 +25,7 @@ constexpr std::array kYesNoItems{
     YesNoItem{4, "Disable user from pressing the 'S'-key to stop bulletins  : ", &SettingsRecord::disableStopKey},
 };
 constexpr int kAnswerColumn = 61;
+constexpr int kAnswerWidth = 3;  // "Yes" or "No "
 
 // A text item edits either a count (shown in decimal, read back as a number)
 // or a text (cut to its field's capacity on the way back).
@@ -50,6 +52,18 @@ constexpr std::array kTextItems{
              &SettingsRecord::ansiCodeChar, kAnsiCodeCharCapacity},
 };
 constexpr int kLastSlot = kFirstTextSlot + static_cast<int>(kTextItems.size()) - 1;
+
+// A click on an answer, or on a text field's row, moves there.
+constexpr auto kClickPlaces = [] {
+  std::array<ClickPlace, kYesNoItems.size() + kTextItems.size()> places{};
+  for (size_t i = 0; i < kYesNoItems.size(); ++i) {
+    places[i] =
+        ItemPlace(kYesNoItems[i].row, static_cast<uint8_t>(i + 1), kAnswerColumn, kAnswerColumn + kAnswerWidth - 1);
+  }
+  for (size_t i = 0; i < kTextItems.size(); ++i)
+    places[kYesNoItems.size() + i] = ItemPlace(kTextItems[i].row, static_cast<uint8_t>(kFirstTextSlot + i));
+  return places;
+}();
 
 constexpr std::array kHelpRow1{
     Explanation("Use arrowkeys "),
@@ -205,6 +219,7 @@ void Leave(State& state, const Answers& answers) {
 }  // namespace
 
 void GeneralOptionsScreen(State& state) {
+  const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
   Answers answers = FillForm(state);
   DrawScreen(state, answers);
   do {

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "console/click_map.h"
 #include "form/draw_field.h"
 #include "form/edit_fields.h"
 #include "form/form_colors.h"
@@ -25,6 +26,13 @@ constexpr std::array kItems{
 };
 constexpr int kLastSlot = static_cast<int>(kItems.size());
 constexpr int16_t kMaxLen = static_cast<int16_t>(kMessageCapacity);
+
+// A click on a field's row moves there.
+constexpr auto kClickPlaces = [] {
+  std::array<ClickPlace, kItems.size()> places{};
+  for (size_t i = 0; i < kItems.size(); ++i) places[i] = ItemPlace(kItems[i].row, static_cast<uint8_t>(i + 1));
+  return places;
+}();
 
 constexpr std::array kHelpRow1{
     Explanation("Use arrowkeys "),
@@ -61,6 +69,7 @@ void Leave(State& state) {
 }  // namespace
 
 void StringSettingsScreen(State& state) {
+  const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
   Start(state);
   // All three items are text fields, and both ends wrap.
   EditFields(state.console, state.form, state.nav, FieldRun{1, kLastSlot, 1, kLastSlot});

@@ -118,5 +118,72 @@ TEST(MainMenuTest, OtherKeysAreIgnored) {
   EXPECT_EQ(device.BeepCount(), 0);
 }
 
+// A click on a numbered line's text is its number; the line's blanks, the
+// Escape line, the banner, another button or a modifier are nothing. The
+// click opens the screen its number opens (the key typed there shows which),
+// and after the screen the menu takes clicks again.
+TEST(MainMenuTest, AClickOnAMenuLineIsItsNumber) {
+  using Button = MouseEvent::Button;
+  struct Case {
+    const char* name;
+    int column, row;
+    Button button = Button::kLeft;
+    uint8_t modifiers = 0;
+    char opens = 0;  // 0: none
+  };
+  const Case cases[] = {
+      {"line 1 at its number", 3, 5, Button::kLeft, 0, '1'},
+      {"line 2 at its text's end", 18, 6, Button::kLeft, 0, '2'},
+      {"line 3 in its text", 10, 7, Button::kLeft, 0, '3'},
+      {"line 4 at its text's end", 27, 8, Button::kLeft, 0, '4'},
+      {"the blanks before a number", 2, 5},
+      {"past a line's text", 19, 6},
+      {"the Escape line", 8, 10},
+      {"the banner", 5, 1},
+      {"the empty row between", 5, 9},
+      {"the right button", 10, 7, Button::kRight},
+      {"the wheel", 10, 7, Button::kWheelDown},
+      {"Shift with a click", 10, 7, Button::kLeft, MouseEvent::kShift},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice clicked;
+    State byClick(clicked);
+    ApplyFirstRunDefaults(byClick.settings);
+    clicked.Mouse(MouseEvent{c.button, c.modifiers, static_cast<uint16_t>(c.column), static_cast<uint16_t>(c.row)});
+    // On a screen Right, y and Z edit something; on the menu they are nothing.
+    clicked.Press(keys::kRight).Type("yZ").Press(keys::kEscape);
+    if (c.opens != 0) clicked.Press(keys::kEscape);
+    MainMenu(byClick);
+
+    ScriptedDevice typed;
+    State byKey(typed);
+    ApplyFirstRunDefaults(byKey.settings);
+    if (c.opens != 0) typed.Type(std::string(1, c.opens));
+    typed.Press(keys::kRight).Type("yZ").Press(keys::kEscape);
+    if (c.opens != 0) typed.Press(keys::kEscape);
+    MainMenu(byKey);
+
+    EXPECT_TRUE(byClick.settings == byKey.settings) << c.name;
+    ScreenCells clickedCells, typedCells;
+    byClick.console.ReadScreenCells(clickedCells);
+    byKey.console.ReadScreenCells(typedCells);
+    EXPECT_TRUE(clickedCells == typedCells) << c.name;
+    EXPECT_EQ(clicked.KeysLeft(), 0u) << c.name;
+    EXPECT_EQ(clicked.ExhaustedReads(), 0) << c.name;
+    EXPECT_EQ(clicked.BeepCount(), typed.BeepCount()) << c.name;
+  }
+
+  // Back from a screen, the menu's lines take clicks again; the screen's
+  // places are gone with it.
+  ScriptedDevice device;
+  State state(device);
+  ApplyFirstRunDefaults(state.settings);
+  device.Click(3, 5).Press(keys::kEscape).Click(1, 7).Click(3, 6).Type("Z").Press(keys::kEscape).Press(keys::kEscape);
+  MainMenu(state);
+  EXPECT_EQ(state.settings.separator, "/***/Z");
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(device.ExhaustedReads(), 0);
+}
+
 }  // namespace
 }  // namespace chvox

@@ -4,7 +4,8 @@
 //            2 the 343 bytes, 3 the 343 bytes and a length byte of extra ones;
 //   then     one key a byte (kKeys below; any other byte is its own code),
 //            or a paste: its length byte and text, without the control
-//            bytes the key decoder drops from a paste.
+//            bytes the key decoder drops from a paste, or a mouse event:
+//            its button, modifiers, column and row, a byte each.
 // When the keys run out the device answers Escape, which must end every screen
 // and the menu. Whatever was pressed, the run ends normally, the file holds the
 // settings as 343 bytes with every text within its field, and nothing else is
@@ -32,13 +33,16 @@ using namespace chvox;
 
 // Bytes 0 to 14 press the keys the screens act on; 15 presses the next byte as
 // a code of its own, and after a 0 the byte after that as the scan code; 16
-// pastes text.
+// pastes text; 17 is the mouse.
 constexpr std::array kKeys{
     keys::kUp,     keys::kDown,      keys::kLeft, keys::kRight, keys::kAltD, keys::kAltN, keys::kAltM, keys::kEnter,
     keys::kEscape, keys::kBackspace, keys::kTab,  Key{'1', 0},  Key{'2', 0}, Key{'3', 0}, Key{'4', 0},
 };
 constexpr uint8_t kRawKey = kKeys.size();
 constexpr uint8_t kPaste = kRawKey + 1;
+constexpr uint8_t kMouse = kPaste + 1;
+constexpr uint8_t kMouseButtons = static_cast<uint8_t>(MouseEvent::Button::kWheelDown) + 1;
+constexpr uint8_t kModifiers = MouseEvent::kShift | MouseEvent::kAlt | MouseEvent::kCtrl;
 
 enum class FileShape : uint8_t { None, Short, Whole, Longer };
 
@@ -69,6 +73,11 @@ void PressKeys(fuzz::ByteReader& input, ScriptedDevice& device) {
         if (c >= 0x20 && c != 0x7F) text += static_cast<char>(c);
       }
       device.Paste(text);
+    } else if (b == kMouse) {
+      const auto button = static_cast<MouseEvent::Button>(input.Byte() % kMouseButtons);
+      const auto modifiers = static_cast<uint8_t>(input.Byte() & kModifiers);
+      const uint8_t column = input.Byte();
+      device.Mouse(MouseEvent{button, modifiers, column, input.Byte()});
     } else {
       device.Press(Key{b, 0});
     }

@@ -80,11 +80,16 @@ write("console", "cells_round_trip",
       text(b"over the snapshot") + bytes([SNAPSHOT]))
 
 # program: a file shape byte and the file, then one key a byte.
-UP, DOWN, LEFT, RIGHT, ALT_D, ALT_N, ALT_M, ENTER, ESCAPE, BACKSPACE, TAB, M1, M2, M3, M4, RAW, PASTE = range(17)
+UP, DOWN, LEFT, RIGHT, ALT_D, ALT_N, ALT_M, ENTER, ESCAPE, BACKSPACE, TAB, M1, M2, M3, M4, RAW, PASTE, MOUSE = range(18)
+LEFT_BUTTON, MIDDLE_BUTTON, RIGHT_BUTTON, WHEEL_UP, WHEEL_DOWN = range(5)
 
 
 def paste(text):
     return bytes([PASTE, len(text)]) + text
+
+
+def mouse(column, row, button=LEFT_BUTTON, modifiers=0):
+    return bytes([MOUSE, button, modifiers, column, row])
 NO_FILE, SHORT, WHOLE, LONGER = range(4)
 
 
@@ -108,6 +113,13 @@ write("program", "pastes_everywhere",
       keys(WHOLE, record(FIRST_RUN), paste(b"1y3"), M1, paste(b"yes"), DOWN, DOWN, paste(b"12"), DOWN, DOWN,
            paste(b"D:\\NEWS\\" * 12), ENTER, paste(b"#"), ESCAPE, M3, paste(b"\x1b"), RIGHT, ESCAPE, M2,
            paste(b"x" * 200), ESCAPE, ESCAPE))
+# Clicks on every screen's places, on the current item, off every place and
+# off the console, the wheel, other buttons and modifiers.
+write("program", "clicks_everywhere",
+      keys(WHOLE, record(FIRST_RUN), mouse(1, 1), mouse(10, 7), mouse(1, 8), mouse(80, 9), mouse(1, 3),
+           mouse(1, 3, WHEEL_UP), RIGHT, mouse(5, 15, RIGHT_BUTTON), ESCAPE, mouse(3, 5), mouse(62, 4), mouse(1, 16),
+           b"#", mouse(61, 3, LEFT_BUTTON, 1), mouse(200, 200), mouse(1, 10, WHEEL_DOWN), ESCAPE, mouse(18, 6),
+           mouse(1, 10), b"Z", mouse(1, 4, MIDDLE_BUTTON), ESCAPE, mouse(8, 10), ESCAPE))
 write("program", "longer_file_extended_keys",
       keys(LONGER, record(RECOVERY), 40, b"z" * 40, ALT_N, TAB, RAW, 3, RAW, 0, 59, ESCAPE, ALT_M, RAW, 0, 27,
            ESCAPE, RAW, 0, 27))
