@@ -13,6 +13,7 @@
 #include "console/terminal/terminal_host.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
+#include "settings/store/settings_file.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     }
     State state(host->device());
     PosixFileSystem files;
-    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files); });
+    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files, kSettingsFileName); });
   }
   std::fputs(end.standardError.c_str(), stderr);
   return end.status;

@@ -6,16 +6,16 @@
 
 namespace chvox {
 
-ProgramExit RunProgram(State& state, FileSystem& files) {
+ProgramExit RunProgram(State& state, FileSystem& files, const std::string& path) {
   Console& console = state.console;
   console.SetTextColor(palette::kWhite);
   console.SetBackColor(palette::kBlack);
   console.ClearScreen();
   state.nav = NavFlags{};
-  LoadSettings(console, files, state.settings);
+  LoadSettings(console, files, path, state.settings);
   const SettingsRecord loaded = state.settings;
   MainMenu(state);
-  std::optional<std::string> warning = SaveSettings(console, files, state.settings, loaded);
+  std::optional<std::string> warning = SaveSettings(console, files, path, state.settings, loaded);
   console.ClearScreen();
   console.SetTextColor(palette::kLightMagenta);
   console.SetBackColor(palette::kBlack);

@@ -1,15 +1,17 @@
 #pragma once
 // The whole run of the editor, from the load of the settings to the farewell.
+#include <string>
+
 #include "console/program_exit.h"
 #include "posix/file_system.h"
 #include "screens/state.h"
 
 namespace chvox {
 
-// One run: load, menu, save, farewell. Returns how it ends: status 0, and
+// One run on the settings file `path`: load, menu, save, farewell. Returns how it ends: status 0, and
 // for standard error the save's warning, if any (the farewell is on the
 // screen, for the terminal to leave behind); fatal errors and Ctrl-Break
 // leave as a ProgramExit.
-ProgramExit RunProgram(State& state, FileSystem& files);
+ProgramExit RunProgram(State& state, FileSystem& files, const std::string& path);
 
 }  // namespace chvox

@@ -79,9 +79,9 @@ class ScreenWait final : public LockWait {
 
 }  // namespace
 
-void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record) {
+void LoadSettings(Console& console, FileSystem& files, const std::string& path, SettingsRecord& record) {
   console.ClearScreen();
-  const SettingsFile file = OrFatalIoError(ReadSettingsFile(files, kSettingsFileName, true));
+  const SettingsFile file = OrFatalIoError(ReadSettingsFile(files, path, true));
   if (!file.Whole()) Beep(console);
   record = RecordOrRecoveryDefaults(file);
 }
@@ -93,14 +93,13 @@ std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::strin
   return DecodeRecord(file->bytes);
 }
 
-std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
-                                        const SettingsRecord& loaded) {
+std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const std::string& path,
+                                        const SettingsRecord& record, const SettingsRecord& loaded) {
   ScreenWait wait(console);
-  const SettingsUpdate update =
-      OrFatalIoError(UpdateSettingsFile(files, kSettingsFileName, wait, [&](const SettingsFile& now) {
-        if (!now.Whole()) return EncodeRecord(record);
-        return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
-      }));
+  const SettingsUpdate update = OrFatalIoError(UpdateSettingsFile(files, path, wait, [&](const SettingsFile& now) {
+    if (!now.Whole()) return EncodeRecord(record);
+    return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
+  }));
   if (update.broken) Console::EndByBreak();
   if (!update.lateFailure) return std::nullopt;
   return LateFailureWarning(*update.lateFailure);

@@ -1,8 +1,9 @@
 #pragma once
-// The editor's load and save steps over the settings file in the current
-// directory: the screen cleared, the beep on a short record, the merge and
-// the wait for another writer at the save; and between them, the reads of
-// the file when it changed on disk.
+// The editor's load and save steps over the settings file it edits (`path`:
+// CHVOX.CFG in the current directory unless the command line names another):
+// the screen cleared, the beep on a short record, the merge and the wait for
+// another writer at the save; and between them, the reads of the file when
+// it changed on disk.
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace chvox {
 
 // Creates the file with the first-run defaults when it does not exist; a short
 // or unreadable record gives a beep and the recovery defaults.
-void LoadSettings(Console& console, FileSystem& files, SettingsRecord& record);
+void LoadSettings(Console& console, FileSystem& files, const std::string& path, SettingsRecord& record);
 // The file read again while the editor runs, once its watch saw a change
 // (settings/settings_watch.h): the record it holds now, or nothing when it
 // is gone, holds no whole record, or cannot be read, so that what the
@@ -35,7 +36,7 @@ std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::strin
 // second. Ctrl-Break still ends the program. A step that failed once the
 // record was in the file gives the warning for standard error after the
 // farewell (settings/fatal_io_error.h); every other failure ends the program.
-std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const SettingsRecord& record,
-                                        const SettingsRecord& loaded);
+std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const std::string& path,
+                                        const SettingsRecord& record, const SettingsRecord& loaded);
 
 }  // namespace chvox

@@ -69,7 +69,7 @@ void RunWriter(CtlFixture& ctl, const Change& change, FileSystem& files, std::at
   SettingsRecord record = loaded;
   change.edit(record);
   // The editor saves CHVOX.CFG in the working directory, which is the fixture's.
-  SaveSettings(console, files, record, loaded);
+  SaveSettings(console, files, kSettingsFileName, record, loaded);
 }
 
 struct InterleaveCase {

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State state(device);
   int status = -1;
   try {
-    status = RunProgram(state, files).status;
+    status = RunProgram(state, files, kSettingsFileName).status;
   } catch (const ProgramExit& exit) {
     std::fprintf(stderr, "program ended early with %d: %s%s\n", exit.status, exit.standardOutput.c_str(),
                  exit.standardError.c_str());

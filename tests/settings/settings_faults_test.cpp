@@ -854,7 +854,7 @@ std::optional<std::string> SharedLinksToAFile(struct stat& owner) {
 }
 
 std::optional<std::string> Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
-  LoadSettings(console, files, record);
+  LoadSettings(console, files, kSettingsFileName, record);
   return std::nullopt;
 }
 
@@ -1066,7 +1066,7 @@ TEST(SettingsFullDiskTest, ASaveOntoAFullDiskFailsWith101AndKeepsTheOldFile) {
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;
-    LoadSettings(console, files, record);  // the first run writes the old file
+    LoadSettings(console, files, kSettingsFileName, record);  // the first run writes the old file
     FillUp("filler");
     std::vector<std::string> fields;
     test::AppendExit(fields, test::Attempt([&] { SaveSettings(files, SampleRecord(2)); }));

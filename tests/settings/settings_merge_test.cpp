@@ -82,7 +82,7 @@ TEST(SettingsMerge, ThePersonsChangesGoOverTheFileAsItIsAtTheSave) {
     ScriptedDevice device;
     Console console(device);
     PosixFileSystem files;
-    SaveSettings(console, files, With(c.loaded, c.edit), c.loaded);
+    SaveSettings(console, files, kSettingsFileName, With(c.loaded, c.edit), c.loaded);
     EXPECT_EQ(FileBytes(kSettingsFileName), c.saved);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
     EXPECT_TRUE(device.Events().empty());  // no wait, so no pause

@@ -343,7 +343,7 @@ TEST_F(SaveTest, EveryFileThatIsNotARegularFileIs005AndStaysAsItWas) {
     }
     const auto type = fs::symlink_status(kSettingsFileName).type();
     SettingsRecord record;
-    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files_, record); });
+    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files_, kSettingsFileName, record); });
     ASSERT_TRUE(load.has_value());
     EXPECT_EQ(load->status, 5);
     EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.open.\n");
@@ -375,7 +375,7 @@ TEST_F(SaveTest, AWorkingDirectoryDeeperThanPathMaxLoadsAndSaves) {
     Console console(device);
     SettingsRecord record;
     std::vector<std::string> fields;
-    test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, record); }));
+    test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); }));
     fields.push_back(record == SampleRecord(1) ? "loaded" : "not loaded");
     test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
     fields.push_back(FileBytes("real/settings.cfg") == kNew ? "saved" : "not saved");
@@ -424,7 +424,7 @@ TEST_F(SaveTest, AFileSizeLimitBelowARecordIs101AndLeavesEverythingAsItWas) {
                          if (c.existing) {
                            SaveSettings(files, SampleRecord(2));
                          } else {
-                           LoadSettings(console, files, record);
+                           LoadSettings(console, files, kSettingsFileName, record);
                          }
                        }));
       return fields;

@@ -44,7 +44,7 @@ class UmaskGuard {
 
 class SettingsStoreTest : public testing::Test {
  protected:
-  void Load() { LoadSettings(console_, files_, record_); }
+  void Load() { LoadSettings(console_, files_, kSettingsFileName, record_); }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
   ScriptedDevice device_;
@@ -158,7 +158,7 @@ class ProtectedFileTest : public SettingsStoreTest {
       PosixFileSystem files;
       SettingsRecord record;
       std::vector<std::string> fields;
-      test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, record); }));
+      test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); }));
       if (save) test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
       return fields;
     });
@@ -279,7 +279,7 @@ TEST(FirstRunRace, AFileAnotherWriterMadeMeanwhileIsRead) {
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;
-    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files, record); });
+    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); });
     EXPECT_FALSE(load.has_value()) << load->standardOutput << load->standardError;
     EXPECT_EQ(record, SampleRecord(1));
     EXPECT_EQ(device.BeepCount(), 0);
@@ -312,7 +312,8 @@ TEST(SaveWait, ABreakDuringTheWaitForTheLockEndsTheProgramWithNothingWritten) {
     c.script(device);
     Console console(device);
     const SettingsRecord loaded = SampleRecord(1);
-    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(console, files, SampleRecord(2), loaded); });
+    const std::optional<ProgramExit> save =
+        Attempt([&] { SaveSettings(console, files, kSettingsFileName, SampleRecord(2), loaded); });
     EXPECT_EQ(save.has_value(), c.broken);
     EXPECT_EQ(device.KeysLeft(), 0U);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
@@ -349,7 +350,7 @@ class SaveWithoutFileLocks : public testing::Test {
   }
   void Save(test::FaultyFileSystem& files) {
     const SettingsRecord mine = SampleRecord(2);
-    SaveSettings(console_, files, mine, test::UnlikeInEverySetting(mine));
+    SaveSettings(console_, files, kSettingsFileName, mine, test::UnlikeInEverySetting(mine));
   }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};

@@ -81,7 +81,7 @@ namespace chvox {
 std::optional<std::string> SaveSettings(FileSystem& files, const SettingsRecord& record) {
   ScriptedDevice device;
   Console console(device);
-  return SaveSettings(console, files, record, test::UnlikeInEverySetting(record));
+  return SaveSettings(console, files, kSettingsFileName, record, test::UnlikeInEverySetting(record));
 }
 
 }  // namespace chvox

@@ -12,10 +12,11 @@
 namespace chvox {
 
 // Reads the record at `path`. A file that does not exist is made with the
-// first-run defaults when `create` is set (and read back; `path` is then a
-// name in the working directory); else the file is only opened for reading,
-// and reported missing. A file that is not
-// a regular file is refused. A read that fails is reported in `readError`.
+// first-run defaults when `create` is set (and read back; `path` is then
+// followed as a save follows it, by the link rule for every link on the
+// way); else the file is only opened for reading, and reported missing. A
+// file that is not a regular file is refused. A read that fails is reported
+// in `readError`.
 StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
 
 // The file as a change would find it, for a dry run that must fail where the
