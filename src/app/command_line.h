@@ -1,16 +1,37 @@
 #pragma once
-// chvoxcfg's own command line: the two requests it answers instead of editing.
-#include <optional>
+// chvoxcfg's command line: the settings file to edit, or the text asked for
+// instead, or the reason it is refused.
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "posix/file_system.h"
 
 namespace chvox {
 
-// The text chvoxcfg's command line asks for instead of the editor: the usage
-// for --help or -h, the version for --version, each only as the one argument.
-// Any other command line starts the editor, its arguments ignored, so none of
-// them can stop a board's start script that passes some.
-std::optional<std::string> HelpOrVersionText(std::span<const std::string_view> arguments, std::string_view version);
+// Edit the settings file at `path`.
+struct EditFile {
+  std::string path;
+};
+// --help (-h) or --version: the text for standard output, and status 0.
+struct PrintText {
+  std::string text;
+};
+// A command line refused before anything is touched, the terminal included:
+// the line for standard error, and status 1.
+struct RefuseStart {
+  std::string message;
+};
+using StartRequest = std::variant<EditFile, PrintText, RefuseStart>;
+
+// `arguments` without the program's name. With none the file is CHVOX.CFG in
+// the working directory, as ever. -C DIR and -f FILE name the file as
+// chvoxctl's do; one operand names it too (relative to DIR), and where it is
+// a directory, or a link to one (`files` tells), the CHVOX.CFG in it. An
+// option not known, a second operand, -f together with an operand, an empty
+// name or standard input ("-", as -f - is chvoxctl's) are refused: the editor
+// must have one file to save.
+StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string_view version, FileSystem& files);
 
 }  // namespace chvox

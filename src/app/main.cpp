@@ -1,10 +1,11 @@
-// chvoxcfg: the configuration editor for CHVOX.CFG in the current directory.
+// chvoxcfg: the configuration editor for CHVOX.CFG, in the current directory
+// or where the command line names it.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/command_line.h"
@@ -13,7 +14,6 @@
 #include "console/terminal/terminal_host.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
-#include "settings/store/settings_file.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"
@@ -34,9 +34,15 @@ int PrintHelpOrVersion(const std::string& text) {
 int main(int argc, char** argv) {
   using namespace chvox;
   HoldClosedStandardDescriptors();
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const std::optional<std::string> text = HelpOrVersionText(arguments, CHVOX_VERSION))
-    return PrintHelpOrVersion(*text);
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  PosixFileSystem files;
+  const StartRequest start = ReadCommandLine(arguments, CHVOX_VERSION, files);
+  if (const auto* text = std::get_if<PrintText>(&start)) return PrintHelpOrVersion(text->text);
+  if (const auto* refusal = std::get_if<RefuseStart>(&start)) {
+    std::fputs(refusal->message.c_str(), stderr);
+    return 1;
+  }
+  const std::string& path = std::get_if<EditFile>(&start)->path;  // neither of the others
   ProgramExit end;
   {
     std::string error;
@@ -46,8 +52,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     State state(host->device());
-    PosixFileSystem files;
-    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files, kSettingsFileName); });
+    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files, path); });
   }
   std::fputs(end.standardError.c_str(), stderr);
   return end.status;
