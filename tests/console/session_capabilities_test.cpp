@@ -1,6 +1,7 @@
 // What the program makes of a terminal, in-process: the rows of the
-// end-to-end tests of colour forms, cursor shapes, the Alt mode and the
-// locale, each from the terminfo entry its TERM names and the environment.
+// end-to-end tests of colour forms, cursor shapes, the Alt mode, the mouse
+// and the locale, each from the terminfo entry its TERM names and the
+// environment.
 #include "console/terminal/session_capabilities.h"
 
 #include <fcntl.h>
@@ -94,6 +95,40 @@ TEST(SessionCapabilities, AltAsEscapeIsAskedOfXtermItselfOnly) {
       {"TermIsTmux", {"XTERM_VERSION=XTerm(379)", "TMUX=", "STY="}, "tmux-256color", false},
   };
   for (const Case& c : cases) EXPECT_EQ(Sniffed(c.term, c.environment).altAsEscape, c.altAsEscape) << c.name;
+}
+
+// The mouse is asked for where the entry says the terminal reports it in the
+// SGR form (XM with mode 1006, kmous as CSI <), where the entry names a
+// terminal known to, and of tmux under a screen entry; never of a terminal
+// that takes only the old form or none.
+TEST(SessionCapabilities, TheMouseIsAskedOfTerminalsKnownToReportItInTheSgrForm) {
+  struct Case {
+    const char* name;
+    std::string term;
+    std::vector<std::string> environment;
+    bool mouse;
+  };
+  const Case cases[] = {
+      {"Xterm", "xterm", {}, true},
+      {"Xterm256", "xterm-256color", {}, true},
+      {"XtermDirect", "xterm-direct", {}, true},
+      {"XtermVt220SaysSoInXmAlone", "xterm-vt220", {}, true},
+      {"Vte", "vte-256color", {}, true},
+      {"Putty", "putty-256color", {}, true},
+      {"KittyIsKnown", "xterm-kitty", {}, true},
+      {"TmuxIsKnown", "tmux-256color", {}, true},
+      {"StIsKnown", "st-256color", {}, true},
+      {"TmuxUnderAScreenEntry", "screen-256color", {"TMUX=/tmp/tmux-0/default,1,0"}, true},
+      {"ScreenInsideTmux", "screen", {"TMUX=/tmp/tmux-0/default,1,0", "STY=1.pts-0.host"}, false},
+      {"Screen", "screen-256color", {}, false},
+      {"ScreenXtermEntryAsksOnlyMode1000", "screen.xterm-256color", {}, false},
+      {"RxvtUnicodeOldFormOnly", "rxvt-unicode-256color", {}, false},
+      {"LinuxConsole", "linux", {}, false},
+      {"Vt100", "vt100", {}, false},
+      {"UnknownTerminal", "chvox-no-such-terminal", {}, false},
+      {"UnknownTerminalInTmux", "chvox-no-such-terminal", {"TMUX=/tmp/tmux-0/default,1,0"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Sniffed(c.term, c.environment).mouse, c.mouse) << c.name;
 }
 
 // The locale's name says the character set, installed or not; LC_ALL, then

@@ -79,6 +79,23 @@ CursorShapes CursorShapesOf(const TerminfoEntry& entry) {
   return CursorShapes{"\x1b[" + std::to_string(kBlinkingUnderline) + " q", std::string(known->ownCursor)};
 }
 
+// Terminals known to report the mouse in the SGR form whose entries do not
+// say so (kmous is the old form's CSI M there), by the entry's first name.
+// GNU screen takes only the old form.
+constexpr std::array<std::string_view, 6> kKnownSgrMouse{
+    "xterm-kitty", "tmux", "tmux-256color", "tmux-direct", "st", "st-256color",
+};
+
+// The entry says so, or names a terminal known to, or the terminal is tmux
+// under a screen entry (its default-terminal); with STY set as well, GNU
+// screen may be the one inside.
+bool SgrMouse(const TerminfoEntry& entry, const Environment& environment) {
+  if (entry.sgrMouse) return true;
+  if (std::find(kKnownSgrMouse.begin(), kKnownSgrMouse.end(), entry.firstName) != kKnownSgrMouse.end()) return true;
+  return !environment.Value("TMUX").empty() && environment.Value("STY").empty() &&
+         environment.Value("TERM").starts_with("screen");
+}
+
 }  // namespace
 
 Environment::Environment(const char* const* entries) {
@@ -114,6 +131,7 @@ SessionCapabilities CapabilitiesOf(const TerminfoEntry& entry, const Environment
   drawing.showCursor = entry.showCursor + shapes.underline;
   session.altAsEscape = XtermItself(environment);
   session.ownCursor = shapes.own;
+  session.mouse = SgrMouse(entry, environment);
   return session;
 }
 

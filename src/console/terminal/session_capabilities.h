@@ -37,6 +37,9 @@ struct SessionCapabilities {
   // The terminal's own cursor shape, sent with every restore; empty where the
   // shape is never set.
   std::string ownCursor;
+  // The terminal reports the mouse in xterm's SGR form: presses asked for
+  // (modes 1000 and 1006) while the program holds the terminal.
+  bool mouse = false;
 };
 
 SessionCapabilities CapabilitiesOf(const TerminfoEntry& entry, const Environment& environment);

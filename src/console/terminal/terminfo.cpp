@@ -122,6 +122,7 @@ void ReadFlagsAndNumbers(TerminfoEntry& entry) {
   entry.rowAddress = !String("vpa").empty();
   entry.autoMargin = tigetflag("am") > 0;
   entry.deferredWrap = tigetflag("xenl") > 0;
+  entry.sgrMouse = String("XM").find("1006") != std::string::npos || String("kmous") == "\x1b[<";
   entry.width = std::max(tigetnum("cols"), 0);
   entry.height = std::max(tigetnum("lines"), 0);
 }

@@ -25,7 +25,10 @@ struct TerminfoEntry {
   bool rowAddress = true;     // vpa: CSI row d
   bool autoMargin = true;
   bool deferredWrap = true;  // xenl: the cursor waits at the last column
-  int width = 0;             // 0: not given
+  // The mouse reported in xterm's SGR form: the extended XM, which turns the
+  // reports on, asks for mode 1006, or the mouse key kmous is its CSI <.
+  bool sgrMouse = false;
+  int width = 0;  // 0: not given
   int height = 0;
   std::string enterScreen, exitScreen;  // smcup rmcup
   std::string hideCursor, showCursor;   // civis cnorm
