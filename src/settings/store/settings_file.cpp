@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -63,23 +64,25 @@ constexpr size_t kNameMax = 255;
 // As many symbolic links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
 
-// Inside this file a failed step unwinds to the public operation, which
-// returns it as its result: the steps nest deep, and each would otherwise
-// hand the failure on by hand.
-[[noreturn]] void Fail(const IoStep& step, int error, std::string_view file) { throw FailureOf(step, error, file); }
-// For a failure with no errno of its own (a file that is not a regular file).
-[[noreturn]] void Fail(const IoStep& step, int code, std::string_view reason, std::string_view file) {
-  throw StoreFailure{step, code, std::string(reason), std::string(file)};
+// Every step gives its failure as a value (StoreResult, or an optional
+// StoreFailure for a step that gives nothing else), which its caller hands
+// on; the calls on the file seam under them give -errno, which the step that
+// knows its name and file turns into one.
+
+// A step the store refuses on its own account, with no errno: access denied,
+// in the store's words.
+StoreFailure Refusal(const IoStep& step, std::string_view reason, std::string_view file) {
+  return StoreFailure{step, kAccessDenied, std::string(reason), std::string(file)};
 }
 
 // Once the record is in the file, a failed step no longer undoes the change:
-// it unwinds as the change's late failure, the steps after it left undone,
-// and the change is reported as made.
-struct LateFailure {
-  StoreFailure failure;
+// it is the change's late failure, the steps after it left undone, and the
+// change is reported as made.
+struct RecordWritten {
+  std::optional<StoreFailure> lateFailure;
 };
-[[noreturn]] void FailLate(const IoStep& step, int error, std::string_view file) {
-  throw LateFailure{FailureOf(step, error, file)};
+RecordWritten FailedLate(const IoStep& step, int error, std::string_view file) {
+  return {FailureOf(step, error, file)};
 }
 
 // 0 or -errno. A write that makes no progress on a disk file means it is full.
@@ -133,15 +136,17 @@ std::string Beside(const std::string& shown, const std::string& link) {
 // when it belongs to the user following it or to the directory's owner, so a
 // link another user planted there cannot lead the save into a file of this
 // user's. `label` names the link in a failure.
-void RefusePlanted(FileSystem& files, const IoStep& step, int directory, const std::string& name,
-                   const std::string& label) {
+std::optional<StoreFailure> RefusePlanted(FileSystem& files, const IoStep& step, int directory, const std::string& name,
+                                          const std::string& label) {
   struct stat holder {};
-  if (const int result = files.StatAt(directory, "", holder, AT_EMPTY_PATH); result < 0) Fail(step, -result, label);
-  if ((holder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return;
+  if (const int result = files.StatAt(directory, "", holder, AT_EMPTY_PATH); result < 0)
+    return FailureOf(step, -result, label);
+  if ((holder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return std::nullopt;
   struct stat link {};
   if (const int result = files.StatAt(directory, name, link, AT_SYMLINK_NOFOLLOW); result < 0)
-    Fail(step, -result, label);
-  if (link.st_uid != files.UserId() && link.st_uid != holder.st_uid) Fail(step, kAccessDenied, kPlantedLink, label);
+    return FailureOf(step, -result, label);
+  if (link.st_uid != files.UserId() && link.st_uid != holder.st_uid) return Refusal(step, kPlantedLink, label);
+  return std::nullopt;
 }
 
 // The steps a walk along a path fails as: the editor's load names its own.
@@ -173,15 +178,19 @@ std::vector<std::string> NamesOf(std::string_view path) {
   return names;
 }
 
+// What a walk's failure to follow a name is, given its errno.
+using WalkFailure = std::function<StoreFailure(int error)>;
+
 // Walks into the directory `path` names from `at`, one name at a time, so
 // that the link rule holds for every link on the way and not only for the
 // last name: the system would follow the links among a path's directories
 // itself, by its own setting. A link's target is walked the same way, from
 // the directory it lives in; ".." goes up from where the walk is, as the
 // system's own walk does. `links` counts the links followed in the whole
-// walk. 0, or -errno for a name that cannot be followed.
-int WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_view path, int& links,
-             const std::string& label) {
+// walk. A name that cannot be followed fails as `failure` makes of its
+// errno; a planted link as RefusePlanted says, named by `label`.
+std::optional<StoreFailure> WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_view path,
+                                     int& links, const std::string& label, const WalkFailure& failure) {
   std::vector<std::string> pending;  // what is left to walk, the next name last
   const auto plan = [&](std::string_view more) {
     std::vector<std::string> names = NamesOf(more);
@@ -192,7 +201,7 @@ int WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_v
     at = {Own(files, root), "/"};
     return 0;
   };
-  if (const int result = plan(path)) return result;
+  if (const int result = plan(path)) return failure(-result);
   while (!pending.empty()) {
     const std::string name = std::move(pending.back());
     pending.pop_back();
@@ -200,16 +209,18 @@ int WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_v
     const int read = name == ".." ? -EINVAL : files.ReadLinkAt(at.directory.get(), name, link);
     if (read == -EINVAL) {  // a directory, or what should be one
       const int next = files.OpenAt(at.directory.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0);
-      if (next < 0) return next;
+      if (next < 0) return failure(-next);
       at = {Own(files, next), JoinPath(at.shown, name)};
       continue;
     }
-    if (read < 0) return read;
-    if (++links > kMaxLinks) return -ELOOP;
-    RefusePlanted(files, steps.resolve, at.directory.get(), name, label + " (" + JoinPath(at.shown, name) + ")");
-    if (const int result = plan(link)) return result;
+    if (read < 0) return failure(-read);
+    if (++links > kMaxLinks) return failure(ELOOP);
+    if (auto planted = RefusePlanted(files, steps.resolve, at.directory.get(), name,
+                                     label + " (" + JoinPath(at.shown, name) + ")"))
+      return planted;
+    if (const int result = plan(link)) return failure(-result);
   }
-  return 0;
+  return std::nullopt;
 }
 
 // Follows symbolic links one at a time (readlinkat from the directory each
@@ -217,41 +228,44 @@ int WalkInto(FileSystem& files, const WalkSteps& steps, Place& at, std::string_v
 // one given; the links among the directories on the way are followed the
 // same way. A chain ending in a missing file is refused, as at start: the
 // file it names is not invented.
-Target FindTarget(FileSystem& files, const std::string& path, const WalkSteps& steps = kSaveWalk) {
+StoreResult<Target> FindTarget(FileSystem& files, const std::string& path, const WalkSteps& steps = kSaveWalk) {
   PathSplit split = SplitPath(path);
   Place at{Own(files, -1), ""};
   if (!path.starts_with('/')) {  // an absolute path's walk starts at the root
     const int fd = files.OpenAt(kWorkingDirectory, ".", O_PATH | O_DIRECTORY, 0);
-    if (fd < 0) Fail(steps.resolve, -fd, path);
+    if (fd < 0) return FailureOf(steps.resolve, -fd, path);
     at.directory = Own(files, fd);
   }
   int links = 0;
-  if (const int result = WalkInto(files, steps, at, split.leading, links, path); result < 0)
-    Fail(steps.resolve, -result, path);
+  const WalkFailure unfollowed = [&](int error) { return FailureOf(steps.resolve, error, path); };
+  if (auto failed = WalkInto(files, steps, at, split.leading, links, path, unfollowed)) return *failed;
   Target target{std::move(at.directory), std::move(split.name), path, path};
   std::string shown = path;
   for (bool followed = false;; followed = true) {
-    if (target.name.empty() || target.name == "." || target.name == "..") Fail(steps.check, EISDIR, target.label);
+    if (target.name.empty() || target.name == "." || target.name == "..")
+      return FailureOf(steps.check, EISDIR, target.label);
     std::string link;
     const int result = files.ReadLinkAt(target.directory.get(), target.name, link);
     if (result == -EINVAL || (result == -ENOENT && !followed)) {  // not a link, or a file to make
       target.where = shown;
       return target;
     }
-    if (result == -ENOENT) Fail(steps.dangling, kAccessDenied, kDanglingLink, target.label);
-    if (result < 0) Fail(steps.resolve, -result, target.label);
-    if (++links > kMaxLinks) Fail(steps.resolve, ELOOP, target.label);
-    RefusePlanted(files, steps.resolve, target.directory.get(), target.name, target.label);
+    if (result == -ENOENT) return Refusal(steps.dangling, kDanglingLink, target.label);
+    if (result < 0) return FailureOf(steps.resolve, -result, target.label);
+    if (++links > kMaxLinks) return FailureOf(steps.resolve, ELOOP, target.label);
+    if (auto planted = RefusePlanted(files, steps.resolve, target.directory.get(), target.name, target.label))
+      return *planted;
     at = {std::move(target.directory), SplitPath(shown).leading};  // where the link lives
     shown = Beside(shown, link);
     target.label = path;
     target.label.append(" (").append(shown).append(")");
     PathSplit linkSplit = SplitPath(link);
-    if (const int walked = WalkInto(files, steps, at, linkSplit.leading, links, path); walked == -ENOENT) {
-      Fail(steps.dangling, kAccessDenied, kDanglingLink, target.label);
-    } else if (walked < 0) {
-      Fail(steps.resolve, -walked, target.label);
-    }
+    // A link whose directory on the way is missing leads nowhere.
+    const WalkFailure dangling = [&](int error) {
+      return error == ENOENT ? Refusal(steps.dangling, kDanglingLink, target.label)
+                             : FailureOf(steps.resolve, error, target.label);
+    };
+    if (auto failed = WalkInto(files, steps, at, linkSplit.leading, links, path, dangling)) return *failed;
     target.directory = std::move(at.directory);
     target.name = std::move(linkSplit.name);
   }
@@ -266,20 +280,21 @@ struct Existing {
   struct stat info {};
 };
 
-std::optional<Existing> OpenExisting(FileSystem& files, const Target& target) {
+// The file there, or nothing when there is none.
+StoreResult<std::optional<Existing>> OpenExisting(FileSystem& files, const Target& target) {
   // O_NONBLOCK: a pipe put there meanwhile must not hang the save.
   const int fd = files.OpenAt(target.directory.get(), target.name, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0);
   if (fd == -ENOENT) return std::nullopt;  // gone during the run: it is made anew
   if (fd < 0) {
     if (struct stat info{}; files.StatAt(target.directory.get(), target.name, info, AT_SYMLINK_NOFOLLOW) == 0 &&
                             IsOtherThanFileOrDirectory(info))
-      Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
-    Fail(kSaveCheck, -fd, target.label);
+      return Refusal(kSaveCheck, kNotRegular, target.label);
+    return FailureOf(kSaveCheck, -fd, target.label);
   }
   Existing old{Own(files, fd)};
   if (const int result = files.StatAt(fd, "", old.info, AT_EMPTY_PATH); result < 0)
-    Fail(kSaveStat, -result, target.label);
-  if (!S_ISREG(old.info.st_mode)) Fail(kSaveCheck, kAccessDenied, kNotRegular, target.label);
+    return FailureOf(kSaveStat, -result, target.label);
+  if (!S_ISREG(old.info.st_mode)) return Refusal(kSaveCheck, kNotRegular, target.label);
   return old;
 }
 
@@ -457,11 +472,12 @@ int CopyAttributes(FileSystem& files, int fd, const Attributes& wanted) {
 
 // Gives the new copy the old file's owner, group, attributes and mode, then
 // reads them back: only a copy that cannot be told from the old file may
-// replace it. False sends the save in place. The mode comes last: a change of
-// owner clears set-user-ID and an ACL sets the group bits.
-bool MakeAlike(FileSystem& files, int fd, const Existing& old, const std::string& label) {
-  const auto notAlike = [&](const IoStep& step, int result) {
-    if (IsResourceError(-result)) Fail(step, -result, label);
+// replace it. False sends the save in place; a failure that says the disk is
+// in trouble fails it. The mode comes last: a change of owner clears
+// set-user-ID and an ACL sets the group bits.
+StoreResult<bool> MakeAlike(FileSystem& files, int fd, const Existing& old, const std::string& label) {
+  const auto notAlike = [&](const IoStep& step, int result) -> StoreResult<bool> {
+    if (IsResourceError(-result)) return FailureOf(step, -result, label);
     return false;
   };
   if (const int result = files.ChangeOwner(fd, old.info.st_uid, old.info.st_gid); result < 0)
@@ -478,93 +494,113 @@ bool MakeAlike(FileSystem& files, int fd, const Existing& old, const std::string
          (made.st_mode & 07777) == (old.info.st_mode & 07777) && got == wanted;
 }
 
-// Flushes the rename itself. A directory that cannot be opened for reading, or
-// a file system that cannot flush directories (EINVAL), is passed over: the
-// new content is already in place.
-void SyncDirectory(FileSystem& files, const Target& target) {
+// Flushes the rename itself: the record is in place, so only late. A
+// directory that cannot be opened for reading, or a file system that cannot
+// flush directories (EINVAL), is passed over: the new content is already in
+// place.
+RecordWritten SyncDirectory(FileSystem& files, const Target& target) {
   const int fd = files.OpenAt(target.directory.get(), ".", O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
+  if (fd < 0) return {};
   const int result = files.Sync(fd);
   files.Close(fd);
-  if (result < 0 && result != -EINVAL) FailLate(kSaveSyncDir, -result, target.label);
+  if (result < 0 && result != -EINVAL) return FailedLate(kSaveSyncDir, -result, target.label);
+  return {};
 }
+
+// What a save by a new copy gives: the record in the file, or nothing when
+// the copy cannot take the file's place here (the save goes another way).
+using CopySaved = StoreResult<std::optional<RecordWritten>>;
 
 // Writes a new copy and renames it over the name. Any failure that says the
 // copy cannot be made alike or renamed here (rather than that the disk is in
-// trouble) gives false, with the copy removed, and the save goes in place.
-bool SaveByRename(FileSystem& files, const Target& target, const Existing& old, const RecordBytes& bytes) {
-  const auto cannot = [&](const IoStep& step, int result) {
-    if (IsResourceError(-result)) Fail(step, -result, target.label);
-    return false;
+// trouble) gives nothing, with the copy removed, and the save goes in place.
+CopySaved SaveByRename(FileSystem& files, const Target& target, const Existing& old, const RecordBytes& bytes) {
+  const auto cannot = [&](const IoStep& step, int result) -> CopySaved {
+    if (IsResourceError(-result)) return FailureOf(step, -result, target.label);
+    return std::nullopt;
   };
   Temporary copy(files, target);
   // A replacement starts readable by its writer only.
   if (const int result = copy.Make(0600); result < 0) return cannot(kSaveCreate, result);
   // Every failure from here on removes the new copy; the old file is untouched.
-  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) Fail(kSaveWrite, -result, target.label);
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0)
+    return FailureOf(kSaveWrite, -result, target.label);
   // After the write, which would clear set-user-ID for an ordinary user; and
   // before the flush, so that it covers them too.
-  if (!MakeAlike(files, copy.fd(), old, target.label)) return false;
-  if (const int result = files.Sync(copy.fd()); result < 0) Fail(kSaveSync, -result, target.label);
+  const StoreResult<bool> alike = MakeAlike(files, copy.fd(), old, target.label);
+  if (const auto* failed = std::get_if<StoreFailure>(&alike)) return *failed;
+  if (!std::get<bool>(alike)) return std::nullopt;
+  if (const int result = files.Sync(copy.fd()); result < 0) return FailureOf(kSaveSync, -result, target.label);
   // Named, then at once renamed: a kill between the two leaves the name for
   // the next save to clear. The close waits until after, so as not to widen
   // that moment; the copy is already on disk, so it can lose nothing.
   if (const int result = copy.Name(); result < 0) return cannot(kSaveLink, result);
   if (const int result = copy.Rename(); result < 0) return cannot(kSaveRename, result);
-  if (const int result = copy.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
-  SyncDirectory(files, target);
-  return true;
+  if (const int result = copy.Close(); result < 0) return FailedLate(kSaveClose, -result, target.label);
+  return SyncDirectory(files, target);
 }
 
 // A file that did not exist: the record in a new copy with what the umask or
 // the directory's default ACL gives, flushed, then given the file's name only
-// while that is still free. False when another writer made the file
+// while that is still free. Nothing when another writer made the file
 // meanwhile: its file is never replaced unread, and the caller starts again.
-bool SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes) {
+CopySaved SaveAsNew(FileSystem& files, const Target& target, const RecordBytes& bytes) {
   Temporary copy(files, target);
-  if (const int result = copy.Make(0666); result < 0) Fail(kSaveCreate, -result, target.label);
-  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0) Fail(kSaveWrite, -result, target.label);
-  if (const int result = files.Sync(copy.fd()); result < 0) Fail(kSaveSync, -result, target.label);
+  if (const int result = copy.Make(0666); result < 0) return FailureOf(kSaveCreate, -result, target.label);
+  if (const int result = WriteAll(files, copy.fd(), bytes); result < 0)
+    return FailureOf(kSaveWrite, -result, target.label);
+  if (const int result = files.Sync(copy.fd()); result < 0) return FailureOf(kSaveSync, -result, target.label);
   if (const int result = copy.Publish(); result == -EEXIST) {
-    return false;
+    return std::nullopt;
   } else if (result < 0) {
-    Fail(kSaveLink, -result, target.label);
+    return FailureOf(kSaveLink, -result, target.label);
   }
-  if (const int result = copy.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
-  SyncDirectory(files, target);
-  return true;
+  if (const int result = copy.Close(); result < 0) return FailedLate(kSaveClose, -result, target.label);
+  return SyncDirectory(files, target);
 }
+
+// A name this run gave a file, removed again when it goes unless kept: a
+// start that cannot finish making the file leaves the directory as it was.
+class MadeName {
+ public:
+  MadeName(FileSystem& files, const Target& target) : files_(files), target_(target) {}
+  MadeName(const MadeName&) = delete;
+  MadeName& operator=(const MadeName&) = delete;
+  ~MadeName() {
+    if (!kept_) files_.UnlinkAt(target_.directory.get(), target_.name);
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  FileSystem& files_;
+  const Target& target_;
+  bool kept_ = false;
+};
 
 // The first run: the file did not open, so it is made anew with the
 // first-run defaults, written whole before it gets its name, and named only
 // while the name is free, so a reader never finds it part-made and a file
-// another writer made at the same instant is never overwritten. Returns the
-// new file open for reading and writing, or -EEXIST when the name was taken
-// meanwhile. A file this run named is removed again when the run cannot
-// finish making it, so a failed start leaves the directory as it was.
-int CreateWithFirstRunDefaults(FileSystem& files, const Target& here) {
+// another writer made at the same instant is never overwritten. Gives the
+// new file open for reading and writing, or nothing when the name was taken
+// meanwhile.
+StoreResult<std::optional<Descriptor>> CreateWithFirstRunDefaults(FileSystem& files, const Target& here) {
   Temporary copy(files, here);
-  if (const int result = copy.Make(0666); result < 0) Fail(kLoadCreate, -result, here.label);
+  if (const int result = copy.Make(0666); result < 0) return FailureOf(kLoadCreate, -result, here.label);
   SettingsRecord record;
   ApplyFirstRunDefaults(record);
   if (const int result = WriteAll(files, copy.fd(), EncodeRecord(record)); result < 0)
-    Fail(kLoadWrite, -result, here.label);
+    return FailureOf(kLoadWrite, -result, here.label);
   if (const int result = copy.Publish(); result == -EEXIST) {
-    return result;
+    return std::nullopt;
   } else if (result < 0) {
-    Fail(kLoadCreate, -result, here.label);
+    return FailureOf(kLoadCreate, -result, here.label);
   }
-  const int directory = here.directory.get();
-  if (const int result = copy.Close(); result < 0) {
-    files.UnlinkAt(directory, here.name);
-    Fail(kLoadCloseNew, -result, here.label);
-  }
-  const int fd = files.OpenAt(directory, here.name, O_RDWR | O_NOFOLLOW, 0);
-  if (fd < 0) {
-    files.UnlinkAt(directory, here.name);
-    Fail(kLoadReopen, -fd, here.label);
-  }
-  return fd;
+  MadeName made(files, here);
+  if (const int result = copy.Close(); result < 0) return FailureOf(kLoadCloseNew, -result, here.label);
+  const int fd = files.OpenAt(here.directory.get(), here.name, O_RDWR | O_NOFOLLOW, 0);
+  if (fd < 0) return FailureOf(kLoadReopen, -fd, here.label);
+  made.Keep();
+  return Own(files, fd);
 }
 
 // The record over the old one: a single write of 343 bytes at offset 0 lies
@@ -573,18 +609,20 @@ int CreateWithFirstRunDefaults(FileSystem& files, const Target& here) {
 // only fail late. Links, owner, mode and attributes stay what they were,
 // being the same file's. A file-size limit below a record would stop the
 // write part-way, so it is refused first.
-void WriteInPlace(FileSystem& files, const Target& target, Existing& old, const RecordBytes& bytes) {
-  if (files.FileSizeLimit() < kRecordSize) Fail(kSaveOverwrite, EFBIG, target.label);
+StoreResult<RecordWritten> WriteInPlace(FileSystem& files, const Target& target, Existing& old,
+                                        const RecordBytes& bytes) {
+  if (files.FileSizeLimit() < kRecordSize) return FailureOf(kSaveOverwrite, EFBIG, target.label);
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t written = files.WriteAt(old.fd.get(), std::span(bytes).subspan(done), static_cast<off_t>(done));
-    if (written < 0) Fail(kSaveOverwrite, static_cast<int>(-written), target.label);
-    if (written == 0) Fail(kSaveOverwrite, ENOSPC, target.label);
+    if (written < 0) return FailureOf(kSaveOverwrite, static_cast<int>(-written), target.label);
+    if (written == 0) return FailureOf(kSaveOverwrite, ENOSPC, target.label);
     done += static_cast<size_t>(written);
   }
   if (const int result = files.Truncate(old.fd.get(), kRecordSize); result < 0)
-    FailLate(kSaveTruncate, -result, target.label);
-  if (const int result = files.Sync(old.fd.get()); result < 0) FailLate(kSaveSync, -result, target.label);
-  if (const int result = old.fd.Close(); result < 0) FailLate(kSaveClose, -result, target.label);
+    return FailedLate(kSaveTruncate, -result, target.label);
+  if (const int result = files.Sync(old.fd.get()); result < 0) return FailedLate(kSaveSync, -result, target.label);
+  if (const int result = old.fd.Close(); result < 0) return FailedLate(kSaveClose, -result, target.label);
+  return RecordWritten{};
 }
 
 // A file beside the target holding `bytes`, made as a new copy is: written
@@ -624,22 +662,23 @@ LockWaitReason Blocked(const Target& target, const std::string& lockName, int lo
 
 // The failure of a writer that gave up waiting: the file lock's is the
 // file's; a lock file's names the lock file.
-[[noreturn]] void GiveUp(const Target& target, const LockWaitReason& why) {
+StoreFailure GiveUp(const Target& target, const LockWaitReason& why) {
   switch (why.block) {
     case LockBlock::kHeld:
-      Fail(kSaveLock, kAccessDenied, kLockHeld, target.label);
+      return Refusal(kSaveLock, kLockHeld, target.label);
     case LockBlock::kLockFileHeld:
-      Fail(kSaveLock, kAccessDenied,
-           "another program holds this lock file" + (why.holder.empty() ? "" : " (" + why.holder + ")") +
-               "; remove it if no program is writing" + std::string(kNothingWritten),
-           why.lockFile);
+      return Refusal(kSaveLock,
+                     "another program holds this lock file" + (why.holder.empty() ? "" : " (" + why.holder + ")") +
+                         "; remove it if no program is writing" + std::string(kNothingWritten),
+                     why.lockFile);
     case LockBlock::kNoLock:
       break;
   }
-  Fail(kSaveLock, kAccessDenied,
-       "the file system has no file locks (" + std::string(std::strerror(why.lockError)) +
-           "), and this lock file cannot be made (" + std::strerror(why.fileError) + ")" + std::string(kNothingWritten),
-       why.lockFile);
+  return Refusal(kSaveLock,
+                 "the file system has no file locks (" + std::string(std::strerror(why.lockError)) +
+                     "), and this lock file cannot be made (" + std::strerror(why.fileError) + ")" +
+                     std::string(kNothingWritten),
+                 why.lockFile);
 }
 
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`
@@ -647,8 +686,8 @@ LockWaitReason Blocked(const Target& target, const std::string& lockName, int lo
 // none (any failure but EWOULDBLOCK: ENOLCK on an NFS mount without a lock
 // manager), the lock file beside the file. No writer ever goes on without
 // one: where neither can be taken, it waits as for a held lock.
-WritersLock HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
-                     std::chrono::milliseconds& waited) {
+StoreResult<WritersLock> HoldLock(FileSystem& files, const Target& target, const Existing& old, LockWait& wait,
+                                  std::chrono::milliseconds& waited) {
   const std::string lockName = LockFileName(target.name);
   const MakeNamedFile make = [&](const std::string& name, std::span<const uint8_t> bytes) {
     return MakeBeside(files, target, name, bytes);
@@ -656,19 +695,19 @@ WritersLock HoldLock(FileSystem& files, const Target& target, const Existing& ol
   for (;;) {
     LockWaitReason why;
     const int locked = files.TryLock(old.fd.get());
-    if (locked == 0) return {};
+    if (locked == 0) return WritersLock{};
     if (locked != -EWOULDBLOCK) {
       LockFileTry taken = TryLockFile(files, target.directory.get(), lockName, make);
-      if (auto* file = std::get_if<LockFile>(&taken)) return {std::move(*file)};
+      if (auto* file = std::get_if<LockFile>(&taken)) return WritersLock{std::move(*file)};
       why = Blocked(target, lockName, -locked, taken);
     }
     switch (wait.Pause(why, waited)) {
       case LockWait::Next::kGoOn:
         break;
       case LockWait::Next::kGiveUp:
-        GiveUp(target, why);
+        return GiveUp(target, why);
       case LockWait::Next::kBreak:
-        return {.file = std::nullopt, .broken = true};
+        return WritersLock{.file = std::nullopt, .broken = true};
     }
     waited += RetryAfter(why.block);
   }
@@ -677,30 +716,31 @@ WritersLock HoldLock(FileSystem& files, const Target& target, const Existing& ol
 // False when, once the lock is held, the name no longer stands for the file
 // (another writer renamed its copy over it, or removed it): the caller
 // starts again from the name.
-bool StillNamed(FileSystem& files, const Target& target, const Existing& old) {
+StoreResult<bool> StillNamed(FileSystem& files, const Target& target, const Existing& old) {
   const int same = files.SameFile(old.fd.get(), target.directory.get(), target.name);
-  if (same < 0) Fail(kSaveStat, -same, target.label);
+  if (same < 0) return FailureOf(kSaveStat, -same, target.label);
   return same == 1;
 }
 
 // The record as the file holds it, through the descriptor a change writes
 // through: under the lock for a change.
-SettingsFile ReadExisting(FileSystem& files, const Target& target, const Existing& old) {
+StoreResult<SettingsFile> ReadExisting(FileSystem& files, const Target& target, const Existing& old) {
   SettingsFile now;
   now.exists = true;
   now.size = static_cast<uint64_t>(old.info.st_size);
   const ssize_t got = ReadRecord(files, old.fd.get(), now.bytes);
-  if (got < 0) Fail(kSaveRead, static_cast<int>(-got), target.label);
+  if (got < 0) return FailureOf(kSaveRead, static_cast<int>(-got), target.label);
   now.length = static_cast<size_t>(got);
   return now;
 }
 
 // The file open for reading and writing, made first with the first-run
-// defaults where `create` allows (`created` then set); -ENOENT when it is
+// defaults where `create` allows (`created` then set); nothing when it is
 // missing and may not be made. A read that may not make the file only reads:
 // it opens for reading, and says so when that fails. A file that may be made
 // is found first (FindTarget), so `at` names no link then.
-int OpenSettingsFile(FileSystem& files, const Target& at, bool create, bool& created) {
+StoreResult<std::optional<Descriptor>> OpenSettingsFile(FileSystem& files, const Target& at, bool create,
+                                                        bool& created) {
   const IoStep& open = create ? kLoadOpen : kReadOpen;
   const int directory = at.directory.get();
   const std::string& path = at.label;
@@ -708,63 +748,72 @@ int OpenSettingsFile(FileSystem& files, const Target& at, bool create, bool& cre
     // A read opens without waiting: a FIFO in the file's place would wait for
     // a writer, and is refused below as soon as it is open.
     const int fd = files.OpenAt(directory, at.name, create ? O_RDWR | O_NOFOLLOW : O_RDONLY | O_NONBLOCK, 0);
-    if (fd >= 0) return fd;
+    if (fd >= 0) return Own(files, fd);
     struct stat info {};
     const int found = files.StatAt(directory, at.name, info, create ? AT_SYMLINK_NOFOLLOW : 0);
-    if (found == 0 && IsOtherThanFileOrDirectory(info)) Fail(open, kAccessDenied, kNotRegular, path);
-    if (!create && fd == -ENOENT) return fd;
+    if (found == 0 && IsOtherThanFileOrDirectory(info)) return Refusal(open, kNotRegular, path);
+    if (!create && fd == -ENOENT) return std::nullopt;
     // It exists (a directory, a read-only file): the open's reason is the one
     // to fix. Missing to open but there now: made at that instant, so opened again.
-    if (!create || (found == 0 && fd != -ENOENT)) Fail(open, -fd, path);
+    if (!create || (found == 0 && fd != -ENOENT)) return FailureOf(open, -fd, path);
     if (found == 0) continue;
-    if (const int made = CreateWithFirstRunDefaults(files, at); made >= 0) {
-      created = true;
+    StoreResult<std::optional<Descriptor>> made = CreateWithFirstRunDefaults(files, at);
+    if (const auto* failed = std::get_if<StoreFailure>(&made); failed || std::get<std::optional<Descriptor>>(made)) {
+      created = failed == nullptr;
       return made;
     }
     // The name was taken: by a file that was there all along but could not
     // be opened (the open's reason stands), by another writer's new file,
     // which is read instead, or by a link that leads nowhere, left alone.
-    if (fd != -ENOENT) Fail(kLoadOpen, -fd, path);
-    if (files.StatAt(directory, at.name, info, 0) == -ENOENT) Fail(kLoadCreate, kAccessDenied, kDanglingLink, path);
+    if (fd != -ENOENT) return FailureOf(kLoadOpen, -fd, path);
+    if (files.StatAt(directory, at.name, info, 0) == -ENOENT) return Refusal(kLoadCreate, kDanglingLink, path);
   }
 }
 
-SettingsFile Read(FileSystem& files, const std::string& path, bool create) {
-  SettingsFile file;
+}  // namespace
+
+StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
   // The editor's start may make the file, so it walks the path as a save
   // does; a read only opens the name.
-  const Target at =
+  StoreResult<Target> found =
       create ? FindTarget(files, path, kLoadWalk) : Target{Own(files, kWorkingDirectory), path, path, path};
-  const int fd = OpenSettingsFile(files, at, create, file.created);
-  if (fd == -ENOENT) return file;
+  if (const auto* failed = std::get_if<StoreFailure>(&found)) return *failed;
+  const Target& at = std::get<Target>(found);
+  SettingsFile file;
+  StoreResult<std::optional<Descriptor>> opened = OpenSettingsFile(files, at, create, file.created);
+  if (const auto* failed = std::get_if<StoreFailure>(&opened)) return *failed;
+  std::optional<Descriptor>& fd = std::get<std::optional<Descriptor>>(opened);
+  if (!fd) return file;
   struct stat info {};
   if (file.created) {
     info.st_size = kRecordSize;
-  } else if (files.StatAt(fd, "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
-    files.Close(fd);
-    Fail(create ? kLoadOpen : kReadOpen, kAccessDenied, kNotRegular, at.label);
+  } else if (files.StatAt(fd->get(), "", info, AT_EMPTY_PATH) == 0 && !S_ISREG(info.st_mode)) {
+    return Refusal(create ? kLoadOpen : kReadOpen, kNotRegular, at.label);
   }
   file.exists = true;
   file.size = static_cast<uint64_t>(info.st_size);
-  const ssize_t got = ReadRecord(files, fd, file.bytes);
+  const ssize_t got = ReadRecord(files, fd->get(), file.bytes);
   file.length = got < 0 ? 0 : static_cast<size_t>(got);
   if (got < 0) {
     file.bytes = {};
     file.readError = static_cast<int>(-got);
   }
-  if (const int result = files.Close(fd); result < 0) Fail(kLoadClose, -result, at.label);
+  if (const int result = fd->Close(); result < 0) return FailureOf(kLoadClose, -result, at.label);
   return file;
 }
 
 // A change's first steps, with no lock: for a missing file, where the change
 // would make its copy (O_TMPFILE or a named file, both needing write and
 // search permission on the directory) the directory is asked instead.
-SettingsFile ReadForChange(FileSystem& files, const std::string& path) {
-  const Target target = FindTarget(files, path);
-  const std::optional<Existing> old = OpenExisting(files, target);
-  if (old) return ReadExisting(files, target, *old);
+StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path) {
+  StoreResult<Target> found = FindTarget(files, path);
+  if (const auto* failed = std::get_if<StoreFailure>(&found)) return *failed;
+  const Target& target = std::get<Target>(found);
+  const StoreResult<std::optional<Existing>> opened = OpenExisting(files, target);
+  if (const auto* failed = std::get_if<StoreFailure>(&opened)) return *failed;
+  if (const auto& old = std::get<std::optional<Existing>>(opened)) return ReadExisting(files, target, *old);
   if (const int result = files.AccessAt(target.directory.get(), ".", W_OK | X_OK); result < 0)
-    Fail(kSaveCreate, -result, target.label);
+    return FailureOf(kSaveCreate, -result, target.label);
   return SettingsFile{};
 }
 
@@ -776,57 +825,41 @@ SettingsFile ReadForChange(FileSystem& files, const std::string& path) {
 // the old file as it was. The lock is on the old file (or is the lock file
 // beside it), so it is held until the rename or the write in place is on
 // disk: a writer that waited for it finds the name standing for the new file
-// and starts again. True when the wait for the lock ended in a break, with
-// nothing written.
-bool Update(FileSystem& files, const std::string& path, LockWait& wait, const RecordChange& change) {
-  std::chrono::milliseconds waited{0};
-  for (;;) {
-    const Target target = FindTarget(files, path);
-    std::optional<Existing> old = OpenExisting(files, target);
-    const WritersLock lock = old ? HoldLock(files, target, *old, wait, waited) : WritersLock{};
-    if (lock.broken) return true;
-    if (old && !StillNamed(files, target, *old)) continue;
-    RemoveLeftovers(files, target);
-    const std::optional<RecordBytes> bytes = change(old ? ReadExisting(files, target, *old) : SettingsFile{});
-    if (!bytes) return false;
-    if (!old) {
-      if (SaveAsNew(files, target, *bytes)) return false;
-      continue;
-    }
-    if (old->info.st_nlink == 1 && SaveByRename(files, target, *old, *bytes)) return false;
-    WriteInPlace(files, target, *old, *bytes);
-    return false;
-  }
-}
-
-}  // namespace
-
-StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create) {
-  try {
-    return Read(files, path, create);
-  } catch (const StoreFailure& failure) {
-    return failure;
-  }
-}
-
-StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path) {
-  try {
-    return ReadForChange(files, path);
-  } catch (const StoreFailure& failure) {
-    return failure;
-  }
-}
-
+// and starts again.
 StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
                                                const RecordChange& change) {
-  try {
-    if (Update(files, path, wait, change)) return SettingsUpdate{.lateFailure = std::nullopt, .broken = true};
-  } catch (const StoreFailure& failure) {
-    return failure;
-  } catch (const LateFailure& late) {
-    return SettingsUpdate{late.failure};
+  std::chrono::milliseconds waited{0};
+  for (;;) {
+    StoreResult<Target> found = FindTarget(files, path);
+    if (const auto* failed = std::get_if<StoreFailure>(&found)) return *failed;
+    const Target& target = std::get<Target>(found);
+    StoreResult<std::optional<Existing>> opened = OpenExisting(files, target);
+    if (const auto* failed = std::get_if<StoreFailure>(&opened)) return *failed;
+    std::optional<Existing>& old = std::get<std::optional<Existing>>(opened);
+    const StoreResult<WritersLock> locked = old ? HoldLock(files, target, *old, wait, waited) : WritersLock{};
+    if (const auto* failed = std::get_if<StoreFailure>(&locked)) return *failed;
+    if (std::get<WritersLock>(locked).broken) return SettingsUpdate{.lateFailure = std::nullopt, .broken = true};
+    if (old) {
+      const StoreResult<bool> named = StillNamed(files, target, *old);
+      if (const auto* failed = std::get_if<StoreFailure>(&named)) return *failed;
+      if (!std::get<bool>(named)) continue;
+    }
+    RemoveLeftovers(files, target);
+    const StoreResult<SettingsFile> now = old ? ReadExisting(files, target, *old) : SettingsFile{};
+    if (const auto* failed = std::get_if<StoreFailure>(&now)) return *failed;
+    const std::optional<RecordBytes> bytes = change(std::get<SettingsFile>(now));
+    if (!bytes) return SettingsUpdate{};
+    CopySaved saved = !old                      ? SaveAsNew(files, target, *bytes)
+                      : old->info.st_nlink == 1 ? SaveByRename(files, target, *old, *bytes)
+                                                : CopySaved(std::nullopt);
+    if (const auto* failed = std::get_if<StoreFailure>(&saved)) return *failed;
+    if (const auto& written = std::get<std::optional<RecordWritten>>(saved))
+      return SettingsUpdate{written->lateFailure};
+    if (!old) continue;  // another writer made the file meanwhile
+    const StoreResult<RecordWritten> inPlace = WriteInPlace(files, target, *old, *bytes);
+    if (const auto* failed = std::get_if<StoreFailure>(&inPlace)) return *failed;
+    return SettingsUpdate{std::get<RecordWritten>(inPlace).lateFailure};
   }
-  return SettingsUpdate{};
 }
 
 }  // namespace chvox
