@@ -34,28 +34,48 @@ Result<FileOptions> ParseGlobal(const std::vector<std::string>& arguments, Envir
   return global;
 }
 
+// getopt_long's number for the long form of kFlagOptions[i]: past every
+// letter, so that a short option's letter is its own number.
+constexpr int kLongFlagBase = 256;
+
+// The flag getopt_long's `result` stands for, by its letter or its long
+// form's number; 0 for none.
+unsigned FlagOf(int result) {
+  for (size_t i = 0; i < kFlagOptions.size(); ++i) {
+    const FlagOption& f = kFlagOptions[i];
+    if (result == kLongFlagBase + static_cast<int>(i) || (f.letter != 0 && result == f.letter)) return f.flag;
+  }
+  return 0;
+}
+
 Result<Invocation> ParseCommand(const Command& command, std::span<const std::string> arguments, Environment& env) {
   Argv argv(command.name, arguments);
   std::vector<option> longOptions;
-  for (const FlagOption& f : kFlagOptions) {
-    if ((command.flags & f.flag) != 0) longOptions.push_back({f.name, no_argument, nullptr, static_cast<int>(f.flag)});
+  // ':' first: a missing value is told apart from an unknown option. '-'
+  // alone is an operand (load's standard input), never an option.
+  std::string letters = ":h";
+  for (size_t i = 0; i < kFlagOptions.size(); ++i) {
+    const FlagOption& f = kFlagOptions[i];
+    if ((command.flags & f.flag) == 0) continue;
+    longOptions.push_back({f.name, no_argument, nullptr, kLongFlagBase + static_cast<int>(i)});
+    if (f.letter != 0) letters += f.letter;
   }
   longOptions.push_back({"help", no_argument, nullptr, 'h'});
   longOptions.push_back({nullptr, 0, nullptr, 0});
   Invocation call;
   optind = 0;
   opterr = 0;
-  // '-' alone is an operand (load's standard input), never an option.
-  for (int c = 0; (c = getopt_long(argv.Count(), argv.Get(), ":h", longOptions.data(), nullptr)) != -1;) {
+  for (int c = 0; (c = getopt_long(argv.Count(), argv.Get(), letters.c_str(), longOptions.data(), nullptr)) != -1;) {
     if (c == 'h') {
       CommandHelp(env.output, command);
       return Status::kOk;
     }
-    if (c == '?' || c == ':') {
+    const unsigned flag = FlagOf(c);
+    if (flag == 0) {
       return Usage(env, std::string(command.name) + ": " + RefusedOption(argv.Get(), c, longOptions) + " (chvoxctl " +
                             std::string(command.name) + " --help lists them)");
     }
-    call.flags |= static_cast<unsigned>(c);
+    call.flags |= flag;
   }
   for (int i = optind; i < argv.Count(); ++i) call.operands.emplace_back(argv.Get()[i]);
   if (call.Has(kJson) && call.Has(kNames)) return Usage(env, "list: --json and --names do not go together");
@@ -76,9 +96,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, 
   return ParseGlobal(arguments, env).Then([&](const FileOptions& global) -> Result<CommandLine> {
     const std::string& name = global.operands.front();
     const Command* command = FindCommand(name);
-    if (command == nullptr) {
-      return Usage(env, "unknown command '" + Printable(name) + "' (chvoxctl --help lists them)");
-    }
+    if (command == nullptr) return Usage(env, UnknownCommand(name) + " (chvoxctl --help lists them)");
     return ParseCommand(*command, std::span(global.operands).subspan(1), env)
         .Then([&](Invocation call) -> Result<CommandLine> {
           const bool standardInput = global.file == kStandardInput;

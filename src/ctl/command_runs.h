@@ -14,5 +14,6 @@ Status RunLoad(Context& c);
 Status RunCheck(Context& c);
 Status RunReset(Context& c);
 Status RunDiff(Context& c);
+Status RunHelp(Context& c);
 
 }  // namespace chvox::ctl

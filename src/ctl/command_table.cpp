@@ -1,8 +1,10 @@
 #include "ctl/command_table.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "ctl/command_runs.h"
+#include "ctl/nearest_name.h"
 
 namespace chvox::ctl {
 namespace {
@@ -15,19 +17,21 @@ constexpr std::array kCommands{
             "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, false, 0, 0,
             RunList},
     Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
-    Command{"set", "set [--verbose | --dry-run] [--json] NAME=VALUE...",
+    Command{"set", "set [-v | -n] [--json] (NAME=VALUE... | NAME VALUE)",
             "change settings; every value is checked before anything is written", kChangeFlags, true, 1, SIZE_MAX,
             RunSet},
     Command{"dump", "dump", "the whole record as a TOML document", 0, false, 0, 0, RunDump},
-    Command{"load", "load [--verbose | --dry-run] [--json] [FILE | -]",
+    Command{"load", "load [-v | -n] [--json] [FILE | -]",
             "set what a TOML document (standard input without FILE) gives", kChangeFlags, true, 0, 1, RunLoad},
     Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, false, 0, 0, RunCheck},
-    Command{"reset", "reset [--recovery] [--verbose | --dry-run] [--json]",
+    Command{"reset", "reset [--recovery] [-v | -n] [--json]",
             "the first-run defaults, or with --recovery the recovery set", kRecovery | kChangeFlags, true, 0, 0,
             RunReset},
     Command{"diff", "diff [--json] [--record] [FILE | -]",
             "what load would change, or with --record how FILE differs; status 1 when anything does", kJson | kRecord,
             false, 0, 1, RunDiff},
+    Command{"help", "help [COMMAND]", "this list, or what COMMAND --help tells of one command", 0, false, 0, 1,
+            RunHelp},
 };
 
 }  // namespace
@@ -39,6 +43,13 @@ const Command* FindCommand(std::string_view name) {
     if (command.name == name) return &command;
   }
   return nullptr;
+}
+
+std::string UnknownCommand(std::string_view name) {
+  std::vector<std::string_view> names;
+  names.reserve(kCommands.size());
+  for (const Command& command : kCommands) names.push_back(command.name);
+  return "unknown command '" + std::string(name) + "'" + DidYouMean(NearestNames(name, names));
 }
 
 }  // namespace chvox::ctl

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ctl/invocation.h"
@@ -25,21 +26,24 @@ struct Command {
 struct FlagOption {
   Flag flag;
   const char* name;
+  char letter;  // the short option, as git's neighbours have it; 0 for none
   std::string_view help;
 };
 
 inline constexpr std::array kFlagOptions{
-    FlagOption{kJson, "json", "write JSON for tools"},
-    FlagOption{kNames, "names", "only the setting names, one a line (reads no file)"},
-    FlagOption{kRecovery, "recovery", "the recovery set instead of the first-run defaults"},
-    FlagOption{kVerbose, "verbose", "a line for each setting changed: its old and its new value"},
-    FlagOption{kDryRun, "dry-run", "the lines of --verbose for what would change; nothing is written"},
-    FlagOption{kRecord, "record", "FILE is another settings file, not a document"},
+    FlagOption{kJson, "json", 0, "write JSON for tools"},
+    FlagOption{kNames, "names", 0, "only the setting names, one a line (reads no file)"},
+    FlagOption{kRecovery, "recovery", 0, "the recovery set instead of the first-run defaults"},
+    FlagOption{kVerbose, "verbose", 'v', "a line for each setting changed: its old and its new value"},
+    FlagOption{kDryRun, "dry-run", 'n', "the lines of --verbose for what would change; nothing is written"},
+    FlagOption{kRecord, "record", 0, "FILE is another settings file, not a document"},
 };
 
 // Every command, in the order the general help lists them.
 std::span<const Command> Commands();
 // The command of that name; null for none.
 const Command* FindCommand(std::string_view name);
+// "unknown command 'lst'; did you mean 'list'?" (ctl/nearest_name.h).
+std::string UnknownCommand(std::string_view name);
 
 }  // namespace chvox::ctl

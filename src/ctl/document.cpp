@@ -118,7 +118,7 @@ void ReadSetting(std::string_view key, const toml::node& node, ParsedDocument& o
   const size_t line = node.source().begin.line;
   const Setting* s = FindSetting(key);
   if (s == nullptr) {
-    out.errors.push_back({line, "unknown setting '" + std::string(key) + "'"});
+    out.errors.push_back({line, UnknownSetting(key)});
     return;
   }
   const std::optional<std::string> input = CommandLineValue(*s, node);

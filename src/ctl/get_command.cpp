@@ -16,8 +16,7 @@ Result<std::vector<const Setting*>> NamedSettings(Context& c) {
   std::vector<const Setting*> settings;
   for (const std::string& name : c.call.operands) {
     const Setting* s = FindSetting(name);
-    if (s == nullptr)
-      return Usage(c.env, "unknown setting '" + Printable(name) + "' (chvoxctl list --names lists them)");
+    if (s == nullptr) return Usage(c.env, UnknownSetting(name) + " (chvoxctl list --names lists them)");
     settings.push_back(s);
   }
   return settings;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
+#include "ctl/nearest_name.h"
 #include "ctl/text_codec.h"
 
 namespace chvox::ctl {
@@ -137,6 +139,13 @@ std::string KindText(const Setting& setting) {
     default:
       return std::string(label) + " " + RangeText(setting.kind);
   }
+}
+
+std::string UnknownSetting(std::string_view name) {
+  std::vector<std::string_view> names;
+  names.reserve(kSettings.size());
+  for (const Setting& s : kSettings) names.push_back(s.name);
+  return "unknown setting '" + std::string(name) + "'" + DidYouMean(NearestNames(name, names));
 }
 
 std::string_view ColorName(const Setting& setting, int32_t number) {

@@ -39,6 +39,10 @@ std::string ListedValue(const SettingsRecord& record, const Setting& setting);
 // "background colour 0-7".
 std::string KindText(const Setting& setting);
 
+// "unknown setting 'fgtext'; did you mean 'fgText'?": a name that is none of
+// the settings', with the names nearest it (ctl/nearest_name.h).
+std::string UnknownSetting(std::string_view name);
+
 // The palette name of a colour setting's value, or empty when out of range.
 std::string_view ColorName(const Setting& setting, int32_t number);
 

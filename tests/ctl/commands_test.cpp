@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "ctl/command_table.h"
 #include "ctl/ctl_fixture.h"
 #include "ctl/text_codec.h"
 #include "settings/faulty_file_system.h"
@@ -42,7 +43,28 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
   const auto present = Before::kFirstRun;
   const ArgumentCase cases[] = {
       {{}, present, Status::kUsage, "", "no command given", After::kUntouched},
-      {{"frob"}, missing, Status::kUsage, "", "unknown command 'frob'", After::kAbsent},
+      {{"frob"}, missing, Status::kUsage, "", "unknown command 'frob' (chvoxctl --help", After::kAbsent},
+      // The names nearest a mistyped one; letter case alone always.
+      {{"lst"}, missing, Status::kUsage, "", "unknown command 'lst'; did you mean 'list'? (", After::kAbsent},
+      {{"help", "lst"},
+       missing,
+       Status::kUsage,
+       "",
+       "help: unknown command 'lst'; did you mean 'list'?",
+       After::kAbsent},
+      {{"set", "fgtext=1"},
+       missing,
+       Status::kUsage,
+       "",
+       "unknown setting 'fgtext'; did you mean 'fgText'? (",
+       After::kAbsent},
+      {{"get", "FGTEXT"},
+       present,
+       Status::kUsage,
+       "",
+       "unknown setting 'FGTEXT'; did you mean 'fgText'?",
+       After::kUntouched},
+      {{"get", "xgText"}, present, Status::kUsage, "", "did you mean 'fgText' or 'bgText'?", After::kUntouched},
       {{"--bogus", "list"}, present, Status::kUsage, "", "unknown option '--bogus'", After::kUntouched},
       {{"get", "--bogus", "fgText"}, present, Status::kUsage, "", "get: unknown option '--bogus'", After::kUntouched},
       {{"reset", "--names"}, present, Status::kUsage, "", "reset: unknown option '--names'", After::kUntouched},
@@ -69,6 +91,23 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
       {{"get", "fgText", "fgTxt"}, present, Status::kUsage, "", "unknown setting 'fgTxt'", After::kUntouched},
       {{"set", "fgTxt=1"}, missing, Status::kUsage, "", "unknown setting 'fgTxt'", After::kAbsent},
       {{"set", "fgText"}, present, Status::kUsage, "", "set: 'fgText' is not NAME=VALUE", After::kUntouched},
+      // NAME VALUE is one name and one value, nothing more.
+      {{"set", "fgText", "3", "bgText"},
+       present,
+       Status::kUsage,
+       "",
+       "set: 'fgText' is not NAME=VALUE",
+       After::kUntouched},
+      {{"set", "fgText=3", "4"}, present, Status::kUsage, "", "set: '4' is not NAME=VALUE", After::kUntouched},
+      {{"set", "fgtext", "3"},
+       missing,
+       Status::kUsage,
+       "",
+       "unknown setting 'fgtext'; did you mean 'fgText'?",
+       After::kAbsent},
+      {{"set", "fgText", "16"}, missing, Status::kInvalidValue, "", "fgText: invalid value '16'", After::kAbsent},
+      {{"get", "-v", "fgText"}, present, Status::kUsage, "", "get: unknown option '-v'", After::kUntouched},
+      {{"set", "-x", "fgText=3"}, present, Status::kUsage, "", "set: unknown option '-x'", After::kUntouched},
       // After "--" a word that looks like an option is an operand.
       {{"set", "--json", "--", "-h=1"}, missing, Status::kUsage, "", "unknown setting '-h'", After::kAbsent},
       {{"set", "fgText=1", "fgText=2"}, present, Status::kUsage, "", "fgText is given twice", After::kUntouched},
@@ -89,9 +128,12 @@ TEST(CtlArguments, StatusOutputAndTheFileLeftAlone) {
       {{"set", "--help"},
        missing,
        Status::kOk,
-       "Usage: chvoxctl [-C DIR] [-f FILE] set [--verbose | --dry-run] [--json] NAME=VALUE",
+       "Usage: chvoxctl [-C DIR] [-f FILE] set [-v | -n] [--json]",
        "",
        After::kAbsent},
+      {{"help"}, missing, Status::kOk, "Usage: chvoxctl [-C DIR] [-f FILE] COMMAND", "", After::kAbsent},
+      {{"help", "set"}, missing, Status::kOk, "  -n, --dry-run", "", After::kAbsent},
+      {{"help", "set", "get"}, missing, Status::kUsage, "", "help: unexpected argument 'get'", After::kAbsent},
       {{"--version"}, missing, Status::kOk, "chvoxctl 2.0.0\n", "", After::kAbsent},
       {{"get", "fgText", "useHostMorePrompt", "moreMessage"},
        present,
@@ -344,7 +386,7 @@ TEST(CtlDumpAndLoad, ErrorsNameTheirLines) {
   EXPECT_EQ(run.err,
             "chvoxctl: standard input:3: bgText: invalid value '9': 9 is outside the background colours 0-7\n"
             "chvoxctl: standard input:5: separator: expected a text in quotes\n"
-            "chvoxctl: standard input:6: unknown setting 'fgTxt'\n"
+            "chvoxctl: standard input:6: unknown setting 'fgTxt'; did you mean 'fgText'?\n"
             "chvoxctl: standard input:7: rowsBeforeMore: expected a whole number\n"
             "chvoxctl: standard input:8: useHostMorePrompt: invalid value 'maybe': not yes or no (yes, no, y, n, "
             "true, false, 1 or 0)\n"
@@ -607,6 +649,31 @@ TEST(CtlChanges, VerboseAndDryRunShowEachChange) {
        "fgText: 13 light-magenta -> 14 yellow\n",
        true},
       {Start::kFirstRun, {"set", "--verbose", "fgText=13", "bgBox=black"}, "", Status::kOk, "", false},
+      {Start::kFirstRun,
+       {"set", "-v", "fgText=yellow"},
+       "",
+       Status::kOk,
+       "fgText: 13 light-magenta -> 14 yellow\n",
+       true},
+      {Start::kFirstRun,
+       {"set", "-n", "fgText=yellow"},
+       "",
+       Status::kOk,
+       "fgText: 13 light-magenta -> 14 yellow\n",
+       false},
+      // As git config takes it: one name and its value, which may hold "=".
+      {Start::kFirstRun,
+       {"set", "-v", "fgText", "yellow"},
+       "",
+       Status::kOk,
+       "fgText: 13 light-magenta -> 14 yellow\n",
+       true},
+      {Start::kFirstRun,
+       {"set", "-n", "moreMessage", "a=b"},
+       "",
+       Status::kOk,
+       "moreMessage: \"Press ENTER for more ...\" -> \"a=b\"\n",
+       false},
       {Start::kFirstRun,
        {"set", "--dry-run", "fgText=yellow", "moreMessage=more?", "useHostMorePrompt=no"},
        "",
@@ -924,6 +991,31 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// Every help text, the general one and each command's, fits an 80-column
+// terminal; `help COMMAND` is `COMMAND --help`, and `help` is `--help`.
+TEST(CtlHelp, EveryTextFitsEightyColumns) {
+  CtlFixture ctl;
+  std::vector<std::vector<std::string>> asked{{"--help"}, {"-h"}, {"help"}};
+  for (const ctl::Command& command : ctl::Commands()) {
+    asked.push_back({std::string(command.name), "--help"});
+    asked.push_back({"help", std::string(command.name)});
+  }
+  for (const auto& arguments : asked) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CtlRun run = ctl.Run(arguments);
+    EXPECT_EQ(run.status, Status::kOk) << run.err;
+    EXPECT_THAT(run.out, ::testing::StartsWith("Usage: chvoxctl "));
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), 80U) << line;
+  }
+  EXPECT_EQ(ctl.Run({"help"}).out, ctl.Run({"--help"}).out);
+  for (const ctl::Command& command : ctl::Commands()) {
+    const std::string name(command.name);
+    EXPECT_EQ(ctl.Run({"help", name}).out, ctl.Run({name, "--help"}).out) << name;
+    // The general help names every command.
+    EXPECT_THAT(ctl.Run({"help"}).out, HasSubstr("\n  " + name + " ")) << name;
+  }
 }
 
 // list on a terminal fits its width, every word of the table still there;
