@@ -16,7 +16,8 @@ set(folders
     "src/text ^$"
     "src/form ^$"
     "src/screens ^$"
-    "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$")
+    "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$"
+    "src/console ^src/console/terminal/")
 
 set(system_header "^#include <(unistd|fcntl|termios|poll|signal|term|dirent|pthread|windows)\\.h>|^#include <sys/")
 

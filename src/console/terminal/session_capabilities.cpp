@@ -135,4 +135,13 @@ SessionCapabilities CapabilitiesOf(const TerminfoEntry& entry, const Environment
   return session;
 }
 
+ScreenModes ScreenModesOf(const TerminfoEntry& entry, const SessionCapabilities& session) {
+  return ScreenModes{
+      .enter = entry.enterScreen + entry.exitAutoMargin + entry.enableLineDrawing + entry.exitLineDrawing,
+      .restore = entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + session.ownCursor,
+      .exit = entry.exitScreen,
+      .altAsEscape = session.altAsEscape,
+  };
+}
+
 }  // namespace chvox

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/ansi/ansi_session.h"
 #include "console/ansi/terminal_capabilities.h"
 #include "console/terminal/terminfo.h"
 
@@ -43,5 +44,10 @@ struct SessionCapabilities {
 };
 
 SessionCapabilities CapabilitiesOf(const TerminfoEntry& entry, const Environment& environment);
+
+// The terminal's own strings for the session's screen: autowrap off on the
+// program's screen, so that writing the last cell never scrolls it, and the
+// line-drawing set reachable; the modes back with the terminal's own cursor.
+ScreenModes ScreenModesOf(const TerminfoEntry& entry, const SessionCapabilities& session);
 
 }  // namespace chvox

@@ -1,14 +1,14 @@
+// The program as a shell's job: a stop and the resume after it, taking the
+// terminal (raw mode, after a wait in the background) and giving it back.
 #include <fcntl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 
-#include "console/terminal/terminal_parts.h"
+#include "console/terminal/tty.h"
 
 namespace chvox {
-
-using namespace terminal_parts;
-
 namespace {
 
 termios RawMode(const termios& saved) {
@@ -21,59 +21,52 @@ termios RawMode(const termios& saved) {
 
 }  // namespace
 
-void Terminal::Impl::Suspend(int signal) {
+Outcome Tty::Suspend() { return SuspendBy(SIGTSTP); }
+
+Outcome Tty::SuspendBy(int signal) {
   for (int stopBy = signal; stopBy != 0;) {
     const bool ours = Foreground();
     if (ours) GiveBack();
-    signals->StopBy(stopBy);
+    signals_->StopBy(stopBy);
     // Continued. The shell may have changed the modes meanwhile: they are
     // what the terminal goes back to from now on.
     termios current{};
-    if (ours && tcgetattr(inputFd, &current) == 0) {
-      savedMode = current;
+    if (ours && tcgetattr(inputFd_, &current) == 0) {
+      savedMode_ = current;
       UpdateCrashRestore();
     }
     DrainWake();
-    const PendingSignals pending = signals->Take();
-    if (pending.breakRequested) return SeeBreak();
+    const PendingSignals pending = signals_->Take();
+    if (pending.breakRequested) return Outcome::kBreak;
     stopBy = pending.suspendBy;
   }
   // It fails only for a job whose shell is gone: as good as a hang-up.
-  if (TakeTerminal() != 0) SeeBreak();
+  return TakeTerminal() == 0 ? Outcome::kDone : Outcome::kBreak;
 }
 
-int Terminal::Impl::TakeTerminal(bool leaveScreenFirst) {
+int Tty::TakeTerminal(bool leaveScreenFirst) {
   {
     const SignalHandlers::DefaultJobControl stopInTheBackground;
-    const termios raw = RawMode(savedMode);
-    while (tcsetattr(inputFd, TCSANOW, &raw) != 0) {
+    const termios raw = RawMode(savedMode_);
+    while (tcsetattr(inputFd_, TCSANOW, &raw) != 0) {
       if (errno != EINTR) return errno;
     }
   }
   // A stop on the way ended in the continue this takes care of.
-  signals->ForgetContinue();
-  output.Reclaim();
-  // Leaving the program's screen before entering it again puts the terminal's
-  // saved cursor back where the program found it, for the exit to return to.
-  if (leaveScreenFirst) Write(TakeRestore());
-  if (broken) return 0;
-  queriesOutstanding = true;
-  queriesSent = {};
-  Write(setup);
-  if (broken) return 0;
-  queriesSent = Clock::now();
-  Repaint();
+  signals_->ForgetContinue();
+  output_.Reclaim();
+  session_->Enter(leaveScreenFirst);
   return 0;
 }
 
-Clock::time_point Terminal::Impl::GiveBack() {
+Tty::Clock::time_point Tty::GiveBack() {
   if (!Foreground()) return Clock::now() + kRestoreWait;  // another job's terminal now
-  AwaitAnswers();
+  session_->AwaitAnswers();
   // The restore's wait for the output starts after the answers' wait.
   const Clock::time_point deadline = Clock::now() + kRestoreWait;
-  WriteWithin(output.fd(), TakeRestore(), deadline);
-  tcsetattr(inputFd, TCSANOW, &savedMode);
-  output.Lend();
+  WriteWithin(output_.fd(), session_->TakeRestore(), deadline);
+  tcsetattr(inputFd_, TCSANOW, &savedMode_);
+  output_.Lend();
   return deadline;
 }
 
