@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/ansi/renderer_moves.h"
-#include "text/wrap.h"
+#include "console/farewell_rows.h"
 
 namespace chvox {
 namespace {
@@ -172,15 +172,6 @@ std::string Renderer::Repaint(const Frame& frame) {
 std::string Renderer::Notice() {
   noticeShown_ = true;
   fullRepaint_ = true;
-  const int width = caps_.columns;
-  const int height = caps_.rows;
-
-  // '\x01' stands for the multiplication sign, one column wide. A word
-  // wider than the window is cut to it.
-  const std::string text = "chvoxcfg needs a terminal of at least 80 \x01 24 (this one is " + std::to_string(width) +
-                           " \x01 " + std::to_string(height) + ")";
-  const std::vector<std::string> lines = WrapText(text, static_cast<size_t>(std::max(width, 0)), LongWords::kCut);
-
   std::string out = caps_.hideCursor;
   if (screen_.lineDrawing) out += caps_.exitLineDrawing;
   // The notice's light grey on black in the colours the frames use, so that
@@ -188,12 +179,10 @@ std::string Renderer::Notice() {
   const render::Pen grey = pens_.For(Cell{' ', 0x07});
   out += pens_.FromReset(grey);
   out += kClearScreen;
-  const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2) + 1;
-  for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) <= height; ++i) {
-    const int column = std::max(0, (width - static_cast<int>(lines[i].size())) / 2) + 1;
-    out += render::CursorPosition(column, top + static_cast<int>(i));
-    for (char c : lines[i]) {
-      if (c == '\x01') {
+  for (const NoticeLine& line : SmallWindowNotice(caps_.columns, caps_.rows)) {
+    out += render::CursorPosition(line.column, line.row);
+    for (char c : line.text) {
+      if (c == kTimesSign) {
         out += caps_.utf8 ? "\u00D7" : "x";
       } else {
         out += c;
@@ -210,11 +199,7 @@ std::string Renderer::Epilogue(const Frame& frame) const {
   Screen screen;
   for (int row = 1; row < frame.row; ++row) {
     const Cell* line = &frame.cells[CellIndex(1, row)];
-    // Trailing blanks in the attribute of the row's last cell are the rest of
-    // a cleared row; a blank in another attribute belongs to the text.
-    const uint8_t fill = line[kColumns - 1].attr;
-    int last = kColumns;
-    while (last > 0 && glyphs_[line[last - 1].ch].blank && line[last - 1].attr == fill) --last;
+    const int last = FarewellRowLength(frame.cells, row);
     for (int column = 1; column <= last; ++column) Draw(screen, line[column - 1], column, 0, out);
     if (last > 0) {
       if (screen.lineDrawing) out += caps_.exitLineDrawing;

@@ -12,12 +12,9 @@
 #include "console/ansi/renderer_screen.h"
 #include "console/ansi/terminal_capabilities.h"
 #include "console/device.h"
+#include "console/small_window_notice.h"
 
 namespace chvox {
-
-// The smallest window that shows the program; row 25 may be missing.
-inline constexpr int kMinimumColumns = kColumns;
-inline constexpr int kMinimumRows = kRows - 1;
 
 class Renderer {
  public:
@@ -32,7 +29,7 @@ class Renderer {
   // screen (the farewell), each line ending in the terminal's own colours.
   std::string Epilogue(const Frame& frame) const;
   // The window is below the minimum: a notice shows in place of the frames.
-  bool TooSmall() const { return caps_.columns < kMinimumColumns || caps_.rows < kMinimumRows; }
+  bool TooSmall() const { return TooSmallForTheProgram(caps_.columns, caps_.rows); }
 
  private:
   using Screen = render::Screen;
