@@ -5,6 +5,7 @@
 #include "console/click_map.h"
 #include "console/keys.h"
 #include "console/palette.h"
+#include "screens/file_change.h"
 #include "screens/screens.h"
 
 namespace chvox {
@@ -66,8 +67,9 @@ void MainMenu(State& state) {
   console.ReadScreenCells(snapshot);
   do {
     // The 0 of an extended key means nothing here; its scan code is read in
-    // the next pass as a key of its own.
-    state.lastKey = console.ReadKeyCode();
+    // the next pass as a key of its own. The menu shows no setting: a change
+    // on disk is only taken, for the screens to show.
+    state.lastKey = ReadKeyFollowingFile(state, [&] { TakeChangeOnDisk(state, state.settings); });
     for (const MenuEntry& entry : kEntries) {
       if (state.lastKey != entry.key) continue;
       entry.screen(state);

@@ -13,9 +13,10 @@ ProgramExit RunProgram(State& state, FileSystem& files, const std::string& path)
   console.ClearScreen();
   state.nav = NavFlags{};
   LoadSettings(console, files, path, state.settings);
-  const SettingsRecord loaded = state.settings;
+  state.lastRead = state.settings;
+  state.reread = [&] { return RereadSettings(files, path); };
   MainMenu(state);
-  std::optional<std::string> warning = SaveSettings(console, files, path, state.settings, loaded);
+  std::optional<std::string> warning = SaveSettings(console, files, path, state.settings, state.lastRead);
   console.ClearScreen();
   console.SetTextColor(palette::kLightMagenta);
   console.SetBackColor(palette::kBlack);

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -81,31 +82,44 @@ bool Console::KeyWaiting() {
 
 uint8_t Console::ReadKeyCode() {
   for (;;) {
-    const TextCode key = ReadTextCode();
-    if (key.paste == 0) return key.code;
+    const KeyOrBreak read = NextKey(false);
+    EndIfBroken(read.outcome);
+    if (read.key.paste == 0) return read.key.code;
   }
 }
 
 Console::TextCode Console::ReadTextCode() {
-  const KeyOrBreak read = NextKey();
+  const KeyOrBreak read = NextKey(true);
   EndIfBroken(read.outcome);
-  return {read.key.code, read.key.paste};
+  return {read.key.code, read.key.paste, read.fileChanged};
 }
 
-Console::KeyOrBreak Console::NextKey() {
+Console::TextCode Console::ReadKeyOrChange() {
+  for (;;) {
+    const TextCode read = ReadTextCode();
+    if (read.fileChanged || read.paste == 0) return read;
+  }
+}
+
+Console::KeyOrBreak Console::NextKey(bool takeChange) {
   if (pendingScan_) {
     const uint8_t scan = *pendingScan_;
     pendingScan_.reset();
     return {Outcome::kDone, Key{scan}};
   }
+  if (takeChange && std::exchange(fileChanged_, false)) return {Outcome::kDone, Key{}, true};
   while (clickKeys_.empty()) {
     const KeyRead read = ReadDevice();
     if (read.outcome == Outcome::kBreak) return {Outcome::kBreak};
     if (const Key* key = std::get_if<Key>(&read.input)) {
       clickKeys_.push_back(*key);
-    } else {
-      const std::vector<Key> keys = KeysOfClick(clicks_, std::get<MouseEvent>(read.input));
+    } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&read.input)) {
+      const std::vector<Key> keys = KeysOfClick(clicks_, *mouse);
       clickKeys_.assign(keys.begin(), keys.end());
+    } else if (takeChange) {
+      return {Outcome::kDone, Key{}, true};
+    } else {
+      fileChanged_ = true;
     }
   }
   const Key key = clickKeys_.front();

@@ -29,6 +29,8 @@ class Console {
   void SetTextColor(uint8_t color);
   void SetBackColor(uint8_t color);
   void RestoreStartAttribute();
+  // The whole attribute at once, as Attribute() gave it.
+  void SetAttribute(uint8_t attribute) { attr_ = attribute; }
   void WriteText(std::string_view text);
 
   // Where a click stands for keys on the screen shown: no place until a
@@ -39,15 +41,23 @@ class Console {
   bool KeyWaiting();
   // The next typed key's code. Pasted text is ignored here: it is meant for
   // a text field, and on the menu or a screen's own keys it would act as a
-  // stream of commands.
+  // stream of commands. News of a change on disk that comes first is kept
+  // for the next of the two calls below.
   uint8_t ReadKeyCode();
-  // For the line editor, which takes pasted text as typed text: the next
-  // code and, for pasted text, the number of its paste (0 when typed).
+  // What a read below gives: a code and, for pasted text, the number of its
+  // paste (0 when typed); or in their place the news that the file the
+  // program edits changed on disk (the host's watch saw it). The scan code
+  // of an extended key always comes right after its 0.
   struct TextCode {
     uint8_t code = 0;
     uint8_t paste = 0;
+    bool fileChanged = false;
   };
+  // For the line editor, which takes pasted text as typed text.
   TextCode ReadTextCode();
+  // For the loops that show settings: the next typed key's code as
+  // ReadKeyCode gives it, or the news of a change.
+  TextCode ReadKeyOrChange();
 
   void ToneOn(uint16_t hertz) { EndIfBroken(device_.ToneOn(hertz)); }
   void ToneOff() { EndIfBroken(device_.ToneOff()); }
@@ -79,11 +89,14 @@ class Console {
   Waiting InputWaiting();
   // The next key: one a click stood for, or the device's; a click is read
   // as its keys, and one that stands for none is passed over.
+  // With `takeChange`, the news of a change on disk in a key's place; else
+  // the news is kept for a call that takes it.
   struct KeyOrBreak {
     Outcome outcome = Outcome::kDone;
     Key key{};
+    bool fileChanged = false;
   };
-  KeyOrBreak NextKey();
+  KeyOrBreak NextKey(bool takeChange);
   // The device's next key or mouse event, the picture brought up to date
   // before a wait.
   KeyRead ReadDevice();
@@ -102,6 +115,8 @@ class Console {
   ClickMap clicks_;
   // The keys of the last click, still to be read.
   std::deque<Key> clickKeys_;
+  // News of a change on disk read while only keys were wanted.
+  bool fileChanged_ = false;
 };
 
 // A screen's click map for as long as the screen runs; the map before it

@@ -66,8 +66,16 @@ struct MouseEvent {
   bool operator==(const MouseEvent&) const = default;
 };
 
-// What the keyboard or the mouse gave, in the order they came.
-using Input = std::variant<Key, MouseEvent>;
+// News that the file the program edits changed on disk: the host's watch
+// on it (console/file_watch.h) saw a change, and woke the wait as a key
+// would. Nothing more: the program reads the file again itself.
+struct FileChange {
+  bool operator==(const FileChange&) const = default;
+};
+
+// What the keyboard or the mouse gave, in the order they came, and the news
+// of a change on disk among them.
+using Input = std::variant<Key, MouseEvent, FileChange>;
 
 struct Date {
   uint16_t year = 0;
@@ -86,8 +94,8 @@ struct Date {
 enum class [[nodiscard]] Outcome : uint8_t { kDone, kBreak };
 // clang-format on
 
-// What a read of the keyboard gives: a key or a mouse event, or the break in
-// their place.
+// What a read of the keyboard gives: a key or a mouse event, or the news of
+// a change on disk, or the break in their place.
 struct [[nodiscard]] KeyRead {
   Outcome outcome = Outcome::kDone;
   Input input{};
@@ -101,9 +109,10 @@ enum class [[nodiscard]] Waiting : uint8_t { kNothing, kKey, kBreak };
 class Device {
  public:
   virtual ~Device() = default;
-  // kKey: a key or a mouse event can be read.
+  // kKey: a key, a mouse event or the news of a change can be read.
   virtual Waiting KeyPending() = 0;
-  // Blocks until a key or a mouse event arrives, or a break.
+  // Blocks until a key, a mouse event or the news of a change arrives, or a
+  // break.
   virtual KeyRead ReadKey() = 0;
   // Brings the picture up to date; called before every wait.
   virtual Outcome Present(const Frame& frame) = 0;

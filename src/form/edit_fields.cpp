@@ -1,5 +1,7 @@
 #include "form/edit_fields.h"
 
+#include <string>
+
 #include "form/draw_field.h"
 #include "form/edit_line.h"
 #include "form/form_colors.h"
@@ -19,11 +21,13 @@ void Highlight(Console& console, const FormTable& form, const FieldRun& run,
 }  // namespace
 
 void EditFields(Console& console, FormTable& form, NavFlags& nav, const FieldRun& run,
-                const std::function<void(int item)>& highlightOther) {
+                const std::function<void(int item)>& highlightOther, const EditingChange& onFileChange) {
   do {
     const int item = form.currentItem;
     FormSlot& slot = form[item];
-    slot.value = EditLine(console, nav, slot.row, slot.maxLen, slot.value);
+    const std::string before = slot.value;
+    std::string edited = EditLine(console, nav, slot.row, slot.maxLen, before, onFileChange);
+    if (edited != before) slot.value = std::move(edited);
     // Both tests below start from the item edited, not from the item the
     // first one moved the highlight to: a move is always one step from the
     // field the operator left.

@@ -16,6 +16,7 @@ class LineEditor {
       : console_(console), nav_(nav), maxLen_(maxLen), buffer_(initial.substr(0, kBufferCapacity)) {}
 
   uint8_t Column() const { return x_; }
+  std::string_view Editing() const { return buffer_; }
   std::string Text() && { return std::move(buffer_); }
 
   void Act(Console::TextCode key) {
@@ -85,13 +86,20 @@ class LineEditor {
 
 }  // namespace
 
-std::string EditLine(Console& console, NavFlags& nav, uint8_t row, int16_t maxLen, std::string_view initial) {
+std::string EditLine(Console& console, NavFlags& nav, uint8_t row, int16_t maxLen, std::string_view initial,
+                     const EditingChange& onFileChange) {
   nav.escapeFlag = false;
   nav.enterFlag = false;
   LineEditor editor(console, nav, maxLen, initial);
   do {
+    // Each pass puts the cursor back, after a repaint too.
     console.MoveCursor(editor.Column(), row);
-    editor.Act(console.ReadTextCode());
+    const Console::TextCode read = console.ReadTextCode();
+    if (!read.fileChanged) {
+      editor.Act(read);
+    } else if (onFileChange) {
+      onFileChange(editor.Editing());
+    }
   } while (!nav.escapeFlag && !nav.enterFlag && !nav.downFlag && !nav.upFlag);
   return std::move(editor).Text();
 }

@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "form/form_colors.h"
 #include "form/help_box.h"
+#include "screens/file_change.h"
 #include "screens/screens.h"
 #include "screens/show_preview.h"
 
@@ -121,8 +122,9 @@ void StepRight(State& state, const ColorScreenKind& kind) {
   ShowPreview(state);
 }
 
+// The prompts, which quote the messages, and all fourteen colours, from the
+// current settings.
 void FillTables(State& state, const ColorScreenKind& kind) {
-  state.form.currentItem = kFirstColorSlot;
   for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot) {
     state.form[slot].row = SlotRow(slot);
     state.form[slot].prompt = Prompt(kind, state.settings, slot);
@@ -131,13 +133,20 @@ void FillTables(State& state, const ColorScreenKind& kind) {
   }
 }
 
+// The current slot highlighted, the others not, in order: a long prompt's
+// overflow into the next row is drawn over by the next prompt.
 void DrawScreen(State& state, const ColorScreenKind& kind) {
   Console& console = state.console;
   console.SetBackColor(palette::kBlack);
   console.ClearScreen();
   ColorWrite(console, form_color::kTitle, kind.title);
-  Highlight(state, kFirstColorSlot);
-  for (int slot = kFirstColorSlot + 1; slot <= kLastColorSlot; ++slot) Unhighlight(state, slot);
+  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot) {
+    if (slot == state.form.currentItem) {
+      Highlight(state, slot);
+    } else {
+      Unhighlight(state, slot);
+    }
+  }
   ShowPreview(state);
   HelpBox(console, kHelpRow1, kHelpRow2);
 }
@@ -165,20 +174,48 @@ void ExtendedKey(State& state, const ColorScreenKind& kind) {
   }
 }
 
+// The screen's own seven colours into `settings`.
+void StoreEdited(SettingsRecord& settings, const State& state, const ColorScreenKind& kind) {
+  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot)
+    settings.*kind.fields[static_cast<size_t>(slot - kFirstColorSlot)] =
+        (state.colors.*kind.edited)[static_cast<size_t>(slot)];
+}
+
 void Leave(State& state, const ColorScreenKind& kind) {
   state.nav.escapeFlag = false;
-  for (int slot = kFirstColorSlot; slot <= kLastColorSlot; ++slot)
-    state.settings.*kind.fields[static_cast<size_t>(slot - kFirstColorSlot)] =
-        (state.colors.*kind.edited)[static_cast<size_t>(slot)];
+  StoreEdited(state.settings, state, kind);
+}
+
+// A change on disk: the colours the person has not changed take the file's
+// values, and the preview shows them; a message changed there changes the
+// prompts that quote it too, and the screen is drawn again as at its start,
+// from the same attribute, with the highlight where it is.
+void TakeChange(State& state, const ColorScreenKind& kind, uint8_t startAttribute) {
+  SettingsRecord mine = state.settings;
+  StoreEdited(mine, state, kind);
+  if (!TakeChangeOnDisk(state, mine)) return;
+  const bool promptsChanged =
+      state.settings.continueMessage != mine.continueMessage || state.settings.moreMessage != mine.moreMessage;
+  FillTables(state, kind);
+  RepaintInPlace(state.console, [&] {
+    if (promptsChanged) {
+      state.console.SetAttribute(startAttribute);
+      DrawScreen(state, kind);
+    } else {
+      ShowPreview(state);
+    }
+  });
 }
 
 void RunColorScreen(State& state, const ColorScreenKind& kind) {
   const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
+  state.form.currentItem = kFirstColorSlot;
   FillTables(state, kind);
+  const uint8_t startAttribute = state.console.Attribute();
   DrawScreen(state, kind);
   do {
     // The scan code of an extended key takes the 0's place in lastKey.
-    state.lastKey = state.console.ReadKeyCode();
+    state.lastKey = ReadKeyFollowingFile(state, [&] { TakeChange(state, kind, startAttribute); });
     if (state.lastKey == key_code::kExtended) {
       state.lastKey = state.console.ReadKeyCode();
       ExtendedKey(state, kind);

@@ -1,5 +1,9 @@
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/click_map.h"
 #include "console/keys.h"
@@ -7,6 +11,7 @@
 #include "form/edit_fields.h"
 #include "form/form_colors.h"
 #include "form/help_box.h"
+#include "screens/file_change.h"
 #include "screens/number_text.h"
 #include "screens/screens.h"
 
@@ -90,6 +95,20 @@ void DrawAnswer(Console& console, const Answers& answers, int item, uint8_t colo
   ColorWrite(console, color, answers[index] != 0 ? "Yes" : "No ");
 }
 
+bool SameValue(const SettingsRecord& a, const SettingsRecord& b, const TextItem& item) {
+  return item.count ? a.*item.count == b.*item.count : a.*item.text == b.*item.text;
+}
+
+std::string ValueOf(const SettingsRecord& settings, const TextItem& item) {
+  return item.count ? std::to_string(settings.*item.count) : settings.*item.text;
+}
+
+std::string PromptOf(const SettingsRecord& settings, const TextItem& item) {
+  std::string prompt(item.prompt);
+  if (item.quotesMoreMessage) prompt += settings.moreMessage + std::string(item.promptTail);
+  return prompt + "\r\n";
+}
+
 Answers FillForm(State& state) {
   const SettingsRecord& settings = state.settings;
   FormTable& form = state.form;
@@ -100,38 +119,48 @@ Answers FillForm(State& state) {
   }
   for (size_t i = 0; i < kTextItems.size(); ++i) {
     const TextItem& item = kTextItems[i];
-    FormSlot& slot = form[kFirstTextSlot + static_cast<int>(i)];
-    slot.row = item.row;
-    slot.maxLen = item.maxLen;
-    slot.prompt = std::string(item.prompt);
-    if (item.quotesMoreMessage) slot.prompt += settings.moreMessage + std::string(item.promptTail);
-    slot.prompt += "\r\n";
-    slot.value = item.count ? std::to_string(settings.*item.count) : settings.*item.text;
+    form[kFirstTextSlot + static_cast<int>(i)] =
+        FormSlot{item.row, item.maxLen, ValueOf(settings, item), PromptOf(settings, item)};
   }
   form.currentItem = 1;
   return answers;
 }
 
-void DrawScreen(State& state, const Answers& answers) {
+uint8_t ColorOf(const State& state, int item) {
+  return item == state.form.currentItem ? form_color::kActive : form_color::kInactive;
+}
+
+// The highlighted item in the active colour, the others inactive. A field
+// being edited (`editing`) is drawn with its text as edited so far.
+void DrawScreen(State& state, const Answers& answers, std::optional<std::string_view> editing = std::nullopt) {
   Console& console = state.console;
   console.ClearScreen();
   ColorWrite(console, form_color::kTitle, " General options config... ");
   for (size_t i = 0; i < kYesNoItems.size(); ++i) {
+    const int item = static_cast<int>(i) + 1;
     console.MoveCursor(1, kYesNoItems[i].row);
     ColorWrite(console, form_color::kPrompt, kYesNoItems[i].prompt);
-    DrawAnswer(console, answers, static_cast<int>(i) + 1, i == 0 ? form_color::kActive : form_color::kInactive);
+    DrawAnswer(console, answers, item, ColorOf(state, item));
   }
-  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot) DrawSlot(console, state.form, slot, form_color::kInactive);
+  for (int slot = kFirstTextSlot; slot <= kLastSlot; ++slot) {
+    const FormSlot& s = state.form[slot];
+    const bool edited = editing && slot == state.form.currentItem;
+    DrawField(console, s.row, ColorOf(state, slot), s.maxLen, s.prompt, edited ? *editing : s.value);
+  }
   console.SetBackColor(palette::kBlack);
   HelpBox(console, kHelpRow1, kHelpRow2);
   console.MoveCursor(kAnswerColumn + 3, kYesNoItems[0].row);
 }
 
+// What the screen does with a change on disk, given the text of the field
+// being edited, if one is (TakeChange).
+using OnChange = std::function<void(std::optional<std::string_view> editing)>;
+
 uint8_t UpperCase(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - ('a' - 'A')) : key; }
 
 // Up and Down come as flags, as from the line editor; lastKey keeps the code.
-void ReadKey(State& state) {
-  state.lastKey = state.console.ReadKeyCode();
+void ReadKey(State& state, const OnChange& onChange) {
+  state.lastKey = ReadKeyFollowingFile(state, [&] { onChange(std::nullopt); });
   if (state.lastKey != key_code::kExtended) return;
   const uint8_t scan = state.console.ReadKeyCode();
   if (scan == scan_code::kUp) state.nav.upFlag = true;
@@ -184,8 +213,8 @@ void MoveUp(State& state, const Answers& answers) {
 
 // One key for the Yes/No item in hand. Enter or Down on item 2 moves to the
 // first text field, which the caller then edits in the same pass.
-void AnswerKey(State& state, Answers& answers) {
-  ReadKey(state);
+void AnswerKey(State& state, Answers& answers, const OnChange& onChange) {
+  ReadKey(state, onChange);
   ChangeAnswer(state, answers);
   if (state.lastKey == key_code::kEnter || state.nav.downFlag) MoveDown(state, answers);
   if (state.nav.upFlag) MoveUp(state, answers);
@@ -194,15 +223,17 @@ void AnswerKey(State& state, Answers& answers) {
 // Down past the last field goes to the first answer; Up from the first field
 // to the second answer, drawn light cyan rather than in the white of a
 // highlight until it is next drawn.
-void EditTextFields(State& state, const Answers& answers) {
+void EditTextFields(State& state, const Answers& answers, const OnChange& onChange) {
   const auto highlightAnswer = [&](int item) {
     DrawAnswer(state.console, answers, item, item == 1 ? form_color::kActive : palette::kLightCyan);
   };
-  EditFields(state.console, state.form, state.nav, FieldRun{kFirstTextSlot, kLastSlot, 1, 2}, highlightAnswer);
+  EditFields(state.console, state.form, state.nav, FieldRun{kFirstTextSlot, kLastSlot, 1, 2}, highlightAnswer,
+             [&](std::string_view editing) { onChange(editing); });
 }
 
-void Leave(State& state, const Answers& answers) {
-  SettingsRecord& settings = state.settings;
+// The answers and the fields' values into `settings`, as the screen stores
+// them when it is left.
+void StoreItems(SettingsRecord& settings, const State& state, const Answers& answers) {
   for (size_t i = 0; i < kYesNoItems.size(); ++i) settings.*kYesNoItems[i].field = answers[i];
   for (size_t i = 0; i < kTextItems.size(); ++i) {
     const TextItem& item = kTextItems[i];
@@ -213,7 +244,52 @@ void Leave(State& state, const Answers& answers) {
       settings.*item.text = value.substr(0, item.capacity);
     }
   }
+}
+
+void Leave(State& state, const Answers& answers) {
+  StoreItems(state.settings, state, answers);
   state.nav.escapeFlag = false;
+}
+
+// A change on disk: each answer and field the person has not changed takes
+// the file's value and is drawn again in its colour; a field being edited
+// (`editing`) takes it into the form only, for the edit's end. A new
+// more-message changes the rows field's prompt, whose length the fields
+// below it stand by: the screen is drawn again as at its start, from the
+// same attribute, with the highlight where it is.
+void TakeChange(State& state, Answers& answers, uint8_t startAttribute, std::optional<std::string_view> editing) {
+  SettingsRecord mine = state.settings;
+  StoreItems(mine, state, answers);
+  if (!TakeChangeOnDisk(state, mine)) return;
+  const SettingsRecord& now = state.settings;
+  const int held = editing ? state.form.currentItem : 0;
+  std::vector<int> changed;
+  for (size_t i = 0; i < kYesNoItems.size(); ++i) {
+    if (now.*kYesNoItems[i].field == mine.*kYesNoItems[i].field) continue;
+    answers[i] = now.*kYesNoItems[i].field;
+    changed.push_back(static_cast<int>(i) + 1);
+  }
+  for (size_t i = 0; i < kTextItems.size(); ++i) {
+    FormSlot& slot = state.form[kFirstTextSlot + static_cast<int>(i)];
+    slot.prompt = PromptOf(now, kTextItems[i]);
+    if (SameValue(now, mine, kTextItems[i])) continue;
+    slot.value = ValueOf(now, kTextItems[i]);
+    if (kFirstTextSlot + static_cast<int>(i) != held) changed.push_back(kFirstTextSlot + static_cast<int>(i));
+  }
+  RepaintInPlace(state.console, [&] {
+    if (now.moreMessage != mine.moreMessage) {
+      state.console.SetAttribute(startAttribute);
+      DrawScreen(state, answers, editing);
+      return;
+    }
+    for (const int item : changed) {
+      if (item < kFirstTextSlot) {
+        DrawAnswer(state.console, answers, item, ColorOf(state, item));
+      } else {
+        DrawSlot(state.console, state.form, item, ColorOf(state, item));
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -221,10 +297,14 @@ void Leave(State& state, const Answers& answers) {
 void GeneralOptionsScreen(State& state) {
   const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
   Answers answers = FillForm(state);
+  const uint8_t startAttribute = state.console.Attribute();
   DrawScreen(state, answers);
+  const OnChange onChange = [&](std::optional<std::string_view> editing) {
+    TakeChange(state, answers, startAttribute, editing);
+  };
   do {
-    AnswerKey(state, answers);
-    if (state.form.currentItem >= kFirstTextSlot) EditTextFields(state, answers);
+    AnswerKey(state, answers, onChange);
+    if (state.form.currentItem >= kFirstTextSlot) EditTextFields(state, answers, onChange);
   } while (state.lastKey != key_code::kEscape && !state.nav.escapeFlag);
   Leave(state, answers);
 }

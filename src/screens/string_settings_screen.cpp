@@ -6,6 +6,7 @@
 #include "form/edit_fields.h"
 #include "form/form_colors.h"
 #include "form/help_box.h"
+#include "screens/file_change.h"
 #include "screens/screens.h"
 
 namespace chvox {
@@ -60,10 +61,32 @@ void Start(State& state) {
   HelpBox(console, kHelpRow1, kHelpRow2);
 }
 
+void StoreItems(SettingsRecord& settings, const State& state) {
+  for (size_t i = 0; i < kItems.size(); ++i)
+    settings.*kItems[i].field = state.form[static_cast<int>(i) + 1].value.substr(0, kMessageCapacity);
+}
+
 void Leave(State& state) {
   state.nav.escapeFlag = false;
-  for (size_t i = 0; i < kItems.size(); ++i)
-    state.settings.*kItems[i].field = state.form[static_cast<int>(i) + 1].value.substr(0, kMessageCapacity);
+  StoreItems(state.settings, state);
+}
+
+// A change on disk: each text the person has not changed takes the file's
+// value. The field being edited, always the current one here, takes it into
+// the form only, for the edit's end; the others, never highlighted then, are
+// drawn again.
+void TakeChange(State& state) {
+  SettingsRecord mine = state.settings;
+  StoreItems(mine, state);
+  if (!TakeChangeOnDisk(state, mine)) return;
+  RepaintInPlace(state.console, [&] {
+    for (size_t i = 0; i < kItems.size(); ++i) {
+      const int slot = static_cast<int>(i) + 1;
+      if (state.settings.*kItems[i].field == mine.*kItems[i].field) continue;
+      state.form[slot].value = state.settings.*kItems[i].field;
+      if (slot != state.form.currentItem) DrawSlot(state.console, state.form, slot, form_color::kInactive);
+    }
+  });
 }
 
 }  // namespace
@@ -72,7 +95,8 @@ void StringSettingsScreen(State& state) {
   const ClicksWhileShown clicks(state.console, ClickMap{kClickPlaces, &state.form.currentItem});
   Start(state);
   // All three items are text fields, and both ends wrap.
-  EditFields(state.console, state.form, state.nav, FieldRun{1, kLastSlot, 1, kLastSlot});
+  EditFields(state.console, state.form, state.nav, FieldRun{1, kLastSlot, 1, kLastSlot}, {},
+             [&](std::string_view) { TakeChange(state); });
   Leave(state);
 }
 

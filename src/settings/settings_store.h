@@ -25,8 +25,9 @@ void LoadSettings(Console& console, FileSystem& files, const std::string& path, 
 // refused as it opens.
 std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::string& path);
 
-// Saves the session's changes: `loaded` is the record as LoadSettings gave
-// it. Every setting whose value `record` changed from it is stored over the
+// Saves the session's changes: `loaded` is the base they are told from, the
+// record as LoadSettings gave it or as last read while the editor ran
+// (settings/store/settings_merge.h). Every setting whose value `record` changed from it is stored over the
 // file as it is at the save, and the others keep what the file holds then, so
 // what another program or editor wrote meanwhile stays. A file that holds no
 // whole record then gets `record` whole. While another writer holds the

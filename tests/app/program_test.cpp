@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -27,6 +28,21 @@ class ProgramTest : public testing::Test {
   static std::vector<uint8_t> FileBytes() {
     std::ifstream in("CHVOX.CFG", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static SettingsRecord FileRecord() {
+    const std::vector<uint8_t> bytes = FileBytes();
+    EXPECT_EQ(bytes.size(), kRecordSize);
+    if (bytes.size() != kRecordSize) return {};
+    return DecodeRecord(std::span<const uint8_t, kRecordSize>(bytes.data(), kRecordSize));
+  }
+  // Another program's change of the file while the editor runs, by a rename
+  // over it as a save makes it.
+  static void ChangeFile(const std::function<void(SettingsRecord&)>& change) {
+    SettingsRecord record = FileRecord();
+    change(record);
+    const RecordBytes bytes = EncodeRecord(record);
+    std::ofstream("CHVOX.CFG.new", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), kRecordSize);
+    std::filesystem::rename("CHVOX.CFG.new", "CHVOX.CFG");
   }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
@@ -99,6 +115,82 @@ TEST_F(ProgramTest, ANamedFileIsTheOneCreatedEditedAndSaved) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) left.push_back(entry.path().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"./boards", "./boards/two", "./boards/two/alt.cfg"}));
+}
+
+// With the text colour screen shown, another program sets two colours: the
+// one the person has not changed shows at once, the one the person changed
+// stays as the person set it, on the screen and in the saved file.
+TEST_F(ProgramTest, AChangeOnDiskShowsAtOnceAndThePersonsChangeIsSaved) {
+  ScriptedDevice device;
+  State state(device);
+  PosixFileSystem files;
+  uint8_t text = 0, heading = 0;
+  device.Type("3").Press(keys::kRight);  // the bulletin text's colour 13 made 14
+  device.ChangeOnDisk([] {
+    ChangeFile([](SettingsRecord& r) {
+      r.fgText = 12;
+      r.fgHeading = 9;
+    });
+  });
+  device.Look([&] {
+    text = test::AttrAt(state.console, 4, 15) & 0x0F;
+    heading = test::AttrAt(state.console, 5, 12) & 0x0F;
+  });
+  device.Press(keys::kEscape).Press(keys::kEscape);
+  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(text, 14);
+  EXPECT_EQ(heading, 9);
+  const SettingsRecord saved = FileRecord();
+  EXPECT_EQ(saved.fgText, 14);
+  EXPECT_EQ(saved.fgHeading, 9);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+}
+
+// The menu shows no setting, but takes what changed for the screen opened next.
+TEST_F(ProgramTest, AChangeOnDiskWhileOnTheMenuShowsOnTheNextScreen) {
+  ScriptedDevice device;
+  State state(device);
+  PosixFileSystem files;
+  uint8_t text = 0;
+  device.ChangeOnDisk([] { ChangeFile([](SettingsRecord& r) { r.fgText = 12; }); }).Type("3");
+  device.Look([&] { text = test::AttrAt(state.console, 4, 15) & 0x0F; });
+  device.Press(keys::kEscape).Press(keys::kEscape);
+  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(text, 12);
+  EXPECT_EQ(FileRecord().fgText, 12);
+}
+
+// What the person does after a change was taken starts from it: a colour
+// the file changed from 13 to 12 and the person then raised back to 13 is
+// the person's 13 at the save, as the screen shows, and not the file's 12.
+TEST_F(ProgramTest, TheSaveWritesWhatTheScreenShowsAfterAChangeOnDisk) {
+  ScriptedDevice device;
+  State state(device);
+  PosixFileSystem files;
+  device.ChangeOnDisk([] { ChangeFile([](SettingsRecord& r) { r.fgText = 12; }); });
+  device.Type("3").Press(keys::kRight).Press(keys::kEscape).Press(keys::kEscape);
+  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(test::AttrAt(state.console, 1, 1), 0x0D);  // the farewell: the run went through
+  EXPECT_EQ(FileRecord().fgText, 13);
+}
+
+// A file gone meanwhile changes nothing on the screens; the save makes it
+// anew with what the person sees.
+TEST_F(ProgramTest, AFileRemovedWhileTheEditorRunsChangesNothingAndIsSavedAgain) {
+  ScriptedDevice device;
+  State state(device);
+  PosixFileSystem files;
+  uint8_t text = 0;
+  device.Type("3").Press(keys::kRight);
+  device.ChangeOnDisk([] { std::filesystem::remove("CHVOX.CFG"); });
+  device.Look([&] { text = test::AttrAt(state.console, 4, 15) & 0x0F; });
+  device.Press(keys::kEscape).Press(keys::kEscape);
+  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(text, 14);
+  SettingsRecord expected;
+  ApplyFirstRunDefaults(expected);
+  expected.fgText = 14;
+  EXPECT_EQ(FileRecord(), expected);
 }
 
 // Ctrl-Break on a screen, after an edit: the run ends there through the

@@ -194,6 +194,62 @@ TEST(ConsoleTest, ExtendedKeyGivesZeroThenItsScanCode) {
   EXPECT_FALSE(console.KeyWaiting());
 }
 
+// News of a change on disk comes to the reads that take it, in its place
+// among the keys; a read of keys alone keeps it for the next that takes it,
+// and an extended key's scan code comes before it all the same.
+TEST(ConsoleTest, NewsOfAChangeOnDiskGoesToTheReadsThatTakeIt) {
+  using Read = std::function<Console::TextCode(Console&)>;
+  const Read key = [](Console& c) { return Console::TextCode{c.ReadKeyCode()}; };
+  const Read keyOrChange = [](Console& c) { return c.ReadKeyOrChange(); };
+  const Read text = [](Console& c) { return c.ReadTextCode(); };
+  struct Expected {
+    Read read;
+    uint8_t code;
+    uint8_t paste;
+    bool fileChanged;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ScriptedDevice&)> script;
+    std::vector<Expected> reads;
+  };
+  const Case cases[] = {
+      {"InItsPlace",
+       [](ScriptedDevice& d) { d.Type("a").ChangeOnDisk().Type("b"); },
+       {{keyOrChange, 'a', 0, false}, {keyOrChange, 0, 0, true}, {keyOrChange, 'b', 0, false}}},
+      {"KeptPastAReadOfKeys",
+       [](ScriptedDevice& d) { d.ChangeOnDisk().Type("a"); },
+       {{key, 'a', 0, false}, {keyOrChange, 0, 0, true}}},
+      {"AfterTheScanCode",
+       [](ScriptedDevice& d) { d.ChangeOnDisk().Press(keys::kUp); },
+       {{key, 0, 0, false}, {keyOrChange, 72, 0, false}, {keyOrChange, 0, 0, true}}},
+      {"PastPastedText", [](ScriptedDevice& d) { d.Paste("xy").ChangeOnDisk(); }, {{keyOrChange, 0, 0, true}}},
+      {"AmongTextForTheLineEditor",
+       [](ScriptedDevice& d) { d.Paste("x").ChangeOnDisk().Type("y"); },
+       {{text, 'x', 1, false}, {text, 0, 0, true}, {text, 'y', 0, false}}},
+      {"OnceForOneChange",
+       [](ScriptedDevice& d) { d.ChangeOnDisk().Type("a"); },
+       {{keyOrChange, 0, 0, true}, {keyOrChange, 'a', 0, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedDevice device;
+    c.script(device);
+    Console console(device);
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const Console::TextCode got = c.reads[i].read(console);
+      EXPECT_EQ(got.code, c.reads[i].code) << "read " << i;
+      EXPECT_EQ(got.paste, c.reads[i].paste) << "read " << i;
+      EXPECT_EQ(got.fileChanged, c.reads[i].fileChanged) << "read " << i;
+    }
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    // The script's end, and no news left over.
+    const Console::TextCode end = console.ReadKeyOrChange();
+    EXPECT_EQ(end.code, key_code::kEscape);
+    EXPECT_FALSE(end.fileChanged);
+  }
+}
+
 TEST(ConsoleTest, PresentsOncePerWaitNotOncePerBufferedKey) {
   ScriptedDevice device;
   device.Type("abc");

@@ -55,6 +55,34 @@ TEST(EditLineTest, EachEndingKeySetsItsOwnFlagAndReturnsTheTextSoFar) {
   }
 }
 
+// A change on disk during an edit goes to the screen with the text as typed
+// so far, whatever the screen then draws; the edit goes on from where it
+// was, the cursor back after the text. Without a screen to take it, it is
+// passed over.
+TEST(EditLineTest, AChangeOnDiskGoesToTheScreenAndTheEditGoesOn) {
+  Editor editor;
+  std::vector<std::string> seen;
+  editor.device.Type("xy").ChangeOnDisk().Look([&] {
+    EXPECT_EQ(editor.console.CursorColumn(), 5);
+    EXPECT_EQ(editor.console.CursorRow(), 5);
+  });
+  editor.device.Type("z").Press(keys::kEnter);
+  const std::string text = EditLine(editor.console, editor.nav, 5, 10, "ab", [&](std::string_view editing) {
+    seen.emplace_back(editing);
+    editor.console.MoveCursor(1, 20);  // a repaint that leaves the cursor elsewhere
+  });
+  EXPECT_EQ(text, "abxyz");
+  EXPECT_EQ(seen, std::vector<std::string>{"abxy"});
+  EXPECT_EQ(RowText(editor.console, 5, 3, 5), "xyz");  // typed where the text ends
+  EXPECT_TRUE(editor.nav.enterFlag);
+  EXPECT_EQ(editor.device.KeysLeft(), 0u);
+
+  Editor alone;
+  alone.device.ChangeOnDisk();
+  EXPECT_EQ(alone.Edit({Char('x'), keys::kEnter}, 10, "ab"), "abx");
+  EXPECT_EQ(alone.device.KeysLeft(), 0u);
+}
+
 TEST(EditLineTest, AnUpOrDownLeftSetByTheScreenEndsTheEditAfterOneKey) {
   // The screens clear these after acting on them; the editor does not.
   Editor editor;

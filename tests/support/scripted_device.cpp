@@ -1,17 +1,36 @@
 #include "support/scripted_device.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace chvox {
 
 ScriptedDevice& ScriptedDevice::Press(Key key) {
-  keys_.push_back({Outcome::kDone, key});
+  keys_.push_back({{Outcome::kDone, key}, {}});
   return *this;
 }
 
 ScriptedDevice& ScriptedDevice::Mouse(const MouseEvent& event) {
-  keys_.push_back({Outcome::kDone, event});
+  keys_.push_back({{Outcome::kDone, event}, {}});
   return *this;
+}
+
+ScriptedDevice& ScriptedDevice::ChangeOnDisk(std::function<void()> write) {
+  keys_.push_back({{Outcome::kDone, FileChange{}}, std::move(write)});
+  return *this;
+}
+
+ScriptedDevice& ScriptedDevice::Look(std::function<void()> look) {
+  keys_.push_back({{}, std::move(look), true});
+  return *this;
+}
+
+void ScriptedDevice::Looks() {
+  while (!keys_.empty() && keys_.front().look) {
+    const std::function<void()> look = std::move(keys_.front().action);
+    keys_.pop_front();
+    look();
+  }
 }
 
 ScriptedDevice& ScriptedDevice::Type(std::string_view text) {
@@ -26,12 +45,13 @@ ScriptedDevice& ScriptedDevice::Paste(std::string_view text) {
 }
 
 ScriptedDevice& ScriptedDevice::Break() {
-  keys_.push_back({Outcome::kBreak});
+  keys_.push_back({{Outcome::kBreak}, {}});
   return *this;
 }
 
 bool ScriptedDevice::Broken() {
-  if (!broken_ && !keys_.empty() && keys_.front().outcome == Outcome::kBreak) {
+  if (!broken_) Looks();
+  if (!broken_ && !keys_.empty() && keys_.front().read.outcome == Outcome::kBreak) {
     keys_.pop_front();
     broken_ = true;
   }
@@ -49,9 +69,10 @@ KeyRead ScriptedDevice::ReadKey() {
     if (++exhaustedReads_ > kMaxExhaustedReads) throw std::runtime_error("scripted device: program never ends");
     return {Outcome::kDone, keys::kEscape};
   }
-  const KeyRead read = keys_.front();
+  Step step = std::move(keys_.front());
   keys_.pop_front();
-  return read;
+  if (step.action) step.action();
+  return step.read;
 }
 
 Outcome ScriptedDevice::Present(const Frame&) {

@@ -4,6 +4,7 @@
 // too: the closing lines it is given back with are kept for the test to read.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,15 @@ class ScriptedDevice final : public Device, public Host {
     return Mouse(MouseEvent{MouseEvent::Button::kLeft, 0, static_cast<uint16_t>(column), static_cast<uint16_t>(row)});
   }
   ScriptedDevice& Mouse(const MouseEvent& event);
+  // A change on disk, as a host's watch reports it: when the program reads
+  // that far, `write` (another program's change, if the test has one) runs
+  // first, then the news comes in a key's place.
+  ScriptedDevice& ChangeOnDisk(std::function<void()> write = {});
+  // A look at the program between two reads: `look` runs when the program
+  // reads that far, with all it drew before on its console, and no read
+  // gives anything for it. A look the program never reaches stays among the
+  // keys left.
+  ScriptedDevice& Look(std::function<void()> look);
   ScriptedDevice& Type(std::string_view text);
   // As the key decoder delivers a paste: each byte of `text` (code page 437,
   // no controls) marked with the number of a new paste.
@@ -77,7 +87,16 @@ class ScriptedDevice final : public Device, public Host {
   bool Broken();
   Outcome Record(Event event);
 
-  std::deque<KeyRead> keys_;
+  // A read's result, with what runs as it is reached; a look gives none.
+  struct Step {
+    KeyRead read;
+    std::function<void()> action;
+    bool look = false;
+  };
+  // Runs the looks at the head of the script.
+  void Looks();
+
+  std::deque<Step> keys_;
   bool broken_ = false;
   std::optional<std::string> closingLines_;
   std::vector<Event> events_;
