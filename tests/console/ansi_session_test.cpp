@@ -109,6 +109,30 @@ TEST(AnsiSession, AltAsEscapeIsSavedSetAndPutBack) {
   EXPECT_EQ(session.Restore(), "\x1b[0m<modes back>\x1b[?2004l\x1b[?1036r<exit>");
 }
 
+// The mouse is asked for with the rest, where the terminal reports it, and
+// switched off in every restore, the crash's included, before the flag's
+// pop; a take of the terminal after a stop asks again.
+TEST(AnsiSession, TheMouseIsAskedWithTheScreenAndSwitchedOffInEveryRestore) {
+  ScriptedChannel channel;
+  ScreenModes modes = kModes;
+  modes.mouse = true;
+  AnsiSession session(channel, TerminalCapabilities{}, {}, modes);
+  const std::string setup = "<enter>\x1b[?2004h\x1b[?1000h\x1b[?1006h" + std::string(kQueries);
+  session.Enter(false);
+  EXPECT_EQ(channel.written, setup);
+  const std::string plain = "\x1b[0m<modes back>\x1b[?2004l\x1b[?1006l\x1b[?1000l<exit>";
+  EXPECT_EQ(session.Restore(), plain);
+
+  channel.input = {std::string(kYes) + std::string(kFence)};
+  EXPECT_EQ(session.KeyPending(), Waiting::kNothing);
+  const std::string popped = "\x1b[0m<modes back>\x1b[?2004l\x1b[?1006l\x1b[?1000l" + std::string(kPop) + "<exit>";
+  EXPECT_EQ(channel.restore, popped);
+  EXPECT_EQ(session.TakeRestore(), popped);
+  channel.written.clear();
+  session.Enter(true);
+  EXPECT_EQ(channel.written.substr(0, plain.size() + setup.size()), plain + setup);
+}
+
 // Before the terminal is given back, the answers on their way are read up to
 // the fence, however they are split, and what came after is discarded, not
 // read; a yes then pushes nothing.

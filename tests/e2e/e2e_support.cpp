@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -173,9 +174,35 @@ bool WaitForMenu(Session& session) { return session.WaitUntil(MenuShown); }
   if (screen.AltScreen()) return ::testing::AssertionFailure() << "still on the alternate screen";
   if (!screen.CursorVisible()) return ::testing::AssertionFailure() << "cursor hidden";
   if (auto shape = OwnCursorShape(session); !shape) return shape;
+  if (auto mouse = MouseOff(session); !mouse) return mouse;
   const termios modes = session.Modes();
   if ((modes.c_lflag & ICANON) == 0) return ::testing::AssertionFailure() << "ICANON off";
   if ((modes.c_lflag & ECHO) == 0) return ::testing::AssertionFailure() << "ECHO off";
+  return ::testing::AssertionSuccess();
+}
+
+char PrivateMode(std::string_view output, int mode) {
+  char last = '\0';
+  for (size_t at = output.find("\x1b[?"); at != std::string_view::npos; at = output.find("\x1b[?", at + 1)) {
+    size_t end = at + 3;
+    while (end < output.size() && ((output[end] >= '0' && output[end] <= '9') || output[end] == ';')) ++end;
+    if (end == output.size() || (output[end] != 'h' && output[end] != 'l')) continue;
+    std::string_view parameters = output.substr(at + 3, end - at - 3);
+    while (!parameters.empty()) {
+      const size_t semicolon = std::min(parameters.find(';'), parameters.size());
+      if (parameters.substr(0, semicolon) == std::to_string(mode)) last = output[end];
+      parameters.remove_prefix(std::min(semicolon + 1, parameters.size()));
+    }
+  }
+  return last;
+}
+
+::testing::AssertionResult MouseOff(const Session& session) {
+  for (const int mode : {1000, 1006}) {
+    if (PrivateMode(session.Output(), mode) == 'h')
+      return ::testing::AssertionFailure() << "mode " << mode << " left on";
+  }
+  if (session.screen().MouseMode() != VTERM_PROP_MOUSE_NONE) return ::testing::AssertionFailure() << "mouse reports on";
   return ::testing::AssertionSuccess();
 }
 

@@ -64,8 +64,16 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 bool MenuShown(const Screen& screen);
 bool WaitForMenu(Session& session);
 
-// Alternate screen left, cursor visible and its own shape again, line mode and echo back on.
+// Alternate screen left, cursor visible and its own shape again, no mouse
+// mode on, line mode and echo back on.
 ::testing::AssertionResult TerminalRestored(const Session& session);
+// Whether the program left DEC private mode `mode` set ('h'), reset ('l') or
+// never sent it ('\0'), read from the wire as the last CSI ? ... h or l
+// that names it.
+char PrivateMode(std::string_view output, int mode);
+// Neither mouse mode the program asks for (1000 presses, 1006 their SGR
+// form) is left on: by the wire and by the terminal.
+::testing::AssertionResult MouseOff(const Session& session);
 // The parameters of the cursor shapes (DECSCUSR, CSI n SP q) in `output`, in order.
 std::vector<std::string> CursorShapes(std::string_view output);
 // The last cursor shape the program sent is not its own underline: the

@@ -316,6 +316,12 @@ void Session::PressKey(VTermKey key, VTermModifier modifiers) {
   Flush(Clock::now() + kWait);
 }
 
+void Session::Click(int column, int row, int button, VTermModifier modifiers) {
+  screen_.Click(column, row, button, modifiers);
+  pendingInput_ += screen_.TakeReplies();
+  Flush(Clock::now() + kWait);
+}
+
 void Session::Type(std::u32string_view text, VTermModifier modifiers) {
   for (char32_t c : text) {
     if (const std::optional<std::string> encoded =

@@ -72,6 +72,7 @@ class Screen {
   int CursorShape() const { return terminal_.CursorShape(); }
   bool CursorBlinks() const { return terminal_.CursorBlinks(); }
   bool AltScreen() const { return terminal_.AltScreen(); }
+  int MouseMode() const { return terminal_.MouseMode(); }
   int Bells() const { return terminal_.Bells(); }
   // Set when the program sent a window title (it never should).
   const std::string& Title() const { return terminal_.Title(); }
@@ -79,6 +80,9 @@ class Screen {
   // Keys go out through libvterm so its cursor-key mode and paste mode apply.
   void Key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE) { terminal_.Key(key, modifiers); }
   void Char(char32_t c, VTermModifier modifiers = VTERM_MOD_NONE) { terminal_.Char(c, modifiers); }
+  void Click(int column, int row, int button, VTermModifier modifiers) {
+    terminal_.Click(column, row, button, modifiers);
+  }
   void StartPaste() { terminal_.StartPaste(); }
   void EndPaste() { terminal_.EndPaste(); }
   // What the terminal sends back: typed keys and answers to queries.
@@ -143,6 +147,10 @@ class Session {
   bool Running() const { return !status_.has_value(); }
 
   void PressKey(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // The mouse over the cell (1-based), as the terminal reports it once the
+  // program asked: button 1 to 3 pressed and released, or the wheel (4 up,
+  // 5 down).
+  void Click(int column, int row, int button = 1, VTermModifier modifiers = VTERM_MOD_NONE);
   // Each character as a key press.
   void Type(std::u32string_view text, VTermModifier modifiers = VTERM_MOD_NONE);
   // As the terminal pastes: bracketed when the program asked for it. Throws

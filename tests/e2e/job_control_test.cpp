@@ -96,7 +96,7 @@ char BracketedPaste(const std::string& output) {
   if ((modes.c_iflag & ICRNL) == 0) return ::testing::AssertionFailure() << "ICRNL is off";
   if ((modes.c_oflag & OPOST) == 0) return ::testing::AssertionFailure() << "OPOST is off";
   if (BracketedPaste(shell.Output()) != 'l') return ::testing::AssertionFailure() << "bracketed paste left on";
-  return ::testing::AssertionSuccess();
+  return MouseOff(shell);
 }
 
 // Starts the program from the shell and opens the string screen mid-edit.
@@ -118,6 +118,9 @@ void ForegroundAndFinish(Session& shell, const Picture& before, const ScratchDir
   EXPECT_TRUE(shell.WaitUntil([&](const Screen& s) { return s.AltScreen() && TakePicture(s) == before; }))
       << shell.screen().All();
   EXPECT_EQ(BracketedPaste(shell.Output()), 'h');
+  EXPECT_EQ(PrivateMode(shell.Output(), 1000), 'h') << "the mouse asked for again";
+  EXPECT_EQ(PrivateMode(shell.Output(), 1006), 'h');
+  EXPECT_EQ(shell.screen().MouseMode(), VTERM_PROP_MOUSE_CLICK);
   EXPECT_TRUE(shell.WaitUntil(DosCursor)) << "the cursor's shape is set again";
   shell.Type(U"\\BULL");
   ASSERT_TRUE(shell.WaitForText(1, 4, "/***/C:\\NEWS\\BULL")) << shell.screen().All();

@@ -40,6 +40,9 @@ int VtermTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     case VTERM_PROP_CURSORSHAPE:
       self.cursorShape_ = value->number;
       break;
+    case VTERM_PROP_MOUSE:
+      self.mouseMode_ = value->number;
+      break;
     case VTERM_PROP_CURSORBLINK:
       self.cursorBlinks_ = value->boolean != 0;
       break;
@@ -99,6 +102,13 @@ void VtermTerminal::Key(VTermKey key, VTermModifier modifiers) { vterm_keyboard_
 void VtermTerminal::Char(char32_t c, VTermModifier modifiers) { vterm_keyboard_unichar(vt_, c, modifiers); }
 void VtermTerminal::StartPaste() { vterm_keyboard_start_paste(vt_); }
 void VtermTerminal::EndPaste() { vterm_keyboard_end_paste(vt_); }
+
+void VtermTerminal::Click(int column, int row, int button, VTermModifier modifiers) {
+  vterm_mouse_move(vt_, row - 1, column - 1, modifiers);
+  vterm_mouse_button(vt_, button, true, modifiers);
+  // The wheel has no release.
+  if (button < 4) vterm_mouse_button(vt_, button, false, modifiers);
+}
 
 std::string VtermTerminal::TakeReplies() {
   std::string replies;

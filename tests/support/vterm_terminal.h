@@ -34,6 +34,8 @@ class VtermTerminal {
   int CursorShape() const { return cursorShape_; }
   bool CursorBlinks() const { return cursorBlinks_; }
   bool AltScreen() const { return altScreen_; }
+  // The mouse reporting the program asked for (VTERM_PROP_MOUSE_*).
+  int MouseMode() const { return mouseMode_; }
   int Bells() const { return bells_; }
   // Lines that scrolled off the top.
   int Scrolled() const { return scrolled_; }
@@ -45,6 +47,10 @@ class VtermTerminal {
   void Char(char32_t c, VTermModifier modifiers);
   void StartPaste();
   void EndPaste();
+  // The mouse over the cell, through libvterm so the modes the program asked
+  // for apply (nothing goes out without them): `button` (1 to 3) pressed and
+  // released, or the wheel (4 up, 5 down) turned a notch.
+  void Click(int column, int row, int button, VTermModifier modifiers);
   // What the terminal sends back: typed keys and answers to queries.
   std::string TakeReplies();
 
@@ -58,6 +64,7 @@ class VtermTerminal {
   int columns_;
   int rows_;
   bool altScreen_ = false;
+  int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   bool cursorVisible_ = true;
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursorBlinks_ = false;

@@ -15,6 +15,10 @@ constexpr std::string_view kBracketedPasteOff = "\x1b[?2004l";
 // xterm's metaSendsEscape, saved first and put back after.
 constexpr std::string_view kAltAsEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view kAltAsEscapeBack = "\x1b[?1036r";
+// Presses and releases reported (1000), in the SGR form (1006); off in the
+// other order.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 // Keys the session acts on itself, as full-screen programs do; the program
 // never sees them.
@@ -35,6 +39,7 @@ std::string SetupOf(const ScreenModes& modes) {
   std::string setup = modes.enter;
   setup += kBracketedPasteOn;
   if (modes.altAsEscape) setup += kAltAsEscapeOn;
+  if (modes.mouse) setup += kMouseOn;
   setup += KeyboardNegotiation::kQueries;
   return setup;
 }
@@ -93,6 +98,7 @@ std::string AnsiSession::Restore() const {
   bytes += modes_.restore;
   bytes += kBracketedPasteOff;
   if (modes_.altAsEscape) bytes += kAltAsEscapeBack;
+  if (modes_.mouse) bytes += kMouseOff;
   bytes += negotiation_.Pop();
   bytes += modes_.exit;
   return bytes;

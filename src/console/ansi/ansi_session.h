@@ -32,6 +32,9 @@ struct ScreenModes {
   // xterm's metaSendsEscape, saved and switched on, and put back: Alt with a
   // key as ESC and the key, not the key with its eighth bit set.
   bool altAsEscape = false;
+  // The mouse's presses reported in xterm's SGR form (modes 1000 and 1006),
+  // switched on with the program's screen and off with every restore.
+  bool mouse = false;
 };
 
 class AnsiSession final : public Device {

@@ -141,6 +141,7 @@ ScreenModes ScreenModesOf(const TerminfoEntry& entry, const SessionCapabilities&
       .restore = entry.exitLineDrawing + entry.enterAutoMargin + entry.showCursor + session.ownCursor,
       .exit = entry.exitScreen,
       .altAsEscape = session.altAsEscape,
+      .mouse = session.mouse,
   };
 }
 
