@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "cli/file_options.h"
-#include "posix/path.h"
+#include "path/path.h"
 #include "settings/store/settings_file.h"
 #include "text/printable.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/option_words.h"
-#include "posix/path.h"
+#include "path/path.h"
 #include "settings/store/settings_file.h"
 
 namespace chvox {

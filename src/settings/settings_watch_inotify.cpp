@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "posix/path.h"
+#include "path/path.h"
 #include "posix/unique_fd.h"
 #include "settings/settings_watch.h"
 

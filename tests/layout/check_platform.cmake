@@ -14,6 +14,7 @@ cmake_minimum_required(VERSION 3.25)
 # include one.
 set(folders
     "src/text ^$"
+    "src/path ^$"
     "src/form ^$"
     "src/screens ^$"
     "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$"

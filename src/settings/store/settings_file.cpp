@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "posix/path.h"
+#include "path/path.h"
 #include "posix/seam_descriptor.h"
 #include "settings/store/lock_file.h"
 namespace chvox {
