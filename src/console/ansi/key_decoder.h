@@ -1,31 +1,22 @@
 #pragma once
 // Turns the bytes a terminal sends for keys into the console's key codes, and
-// its mouse reports into mouse events. Pure: it is fed bytes and told when a
-// wait for the rest of a sequence ran out, and never reads anything itself.
-//
-// Each byte is examined as it arrives and only the few bytes a key string can
-// need are kept, so decoding takes time linear in the input and constant
-// memory, whatever a peer sends: an escape sequence that never ends costs
-// nothing but the wait.
-#include <array>
+// its mouse reports into mouse events, through a type-ahead that holds them
+// as a PC's keyboard buffer does. Pure: it is fed bytes and told when a wait
+// for the rest of a sequence ran out, and never reads anything itself. The
+// bytes are read by the parser (key_parser.h); this is what is kept of what
+// it reads, and when it reads on.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "console/ansi/key_parser.h"
 #include "console/device.h"
 
 namespace chvox {
-
-// A key's byte string as terminfo names it (kcuu1, kf1 ...).
-struct KeyString {
-  std::string bytes;
-  Key key;
-};
 
 class KeyDecoder {
  public:
@@ -35,11 +26,10 @@ class KeyDecoder {
   // pause) and find the buffer full are dropped, as a PC drops them; but a
   // typed key or a mouse event takes the place of pasted text.
   static constexpr size_t kCapacity = 15;
-  // The longest terminal key string matched; terminfo's are far shorter, and
-  // a longer one is ignored.
-  static constexpr size_t kLongestKeyString = 16;
+  static constexpr size_t kLongestKeyString = KeyParser::kLongestKeyString;
 
-  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, bool utf8 = true);
+  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, bool utf8 = true)
+      : parser_(std::move(terminalKeys), utf8) {}
 
   void Feed(std::string_view bytes);
   // The wait for the rest of a sequence ran out: a lone Escape is the key
@@ -50,123 +40,35 @@ class KeyDecoder {
   void DropOverflow() { Decode(true); }
   // Part of a sequence is held, or a paste has not ended: wait briefly for the
   // rest, then TimedOut().
-  bool Incomplete() const { return (state_ != State::kGround || inPaste_) && keys_.size() < kCapacity; }
+  bool Incomplete() const { return !parser_.AtRest() && keys_.size() < kCapacity; }
 
   bool HasKey() const { return !keys_.empty(); }
   // The next key or mouse event.
   std::optional<Input> Take();
 
+  using Answers = KeyParser::Answers;
   // What the terminal answered to the program's queries since the last look.
-  // Answers are read out of the key stream wherever they come, inside a paste
-  // too, and are never keys.
-  struct Answers {
-    bool keyboardFlags = false;     // CSI ? flags u: it speaks the keyboard protocol
-    bool deviceAttributes = false;  // CSI ? ... c: the answer every terminal gives
-  };
-  Answers TakeAnswers() { return std::exchange(answers_, Answers{}); }
+  Answers TakeAnswers() { return parser_.TakeAnswers(); }
   // Drops the type-ahead and anything half read.
   void Clear();
 
   // For the fuzz target's bounds: how many times a byte was looked at, and how
   // many bytes of an unfinished sequence are kept (bytes not yet looked at, behind
   // a full type-ahead, are not counted).
-  uint64_t BytesExamined() const { return examined_; }
-  size_t BytesHeld() const { return pendingLength_ + replay_.size(); }
+  uint64_t BytesExamined() const { return parser_.BytesExamined(); }
+  size_t BytesHeld() const { return parser_.BytesHeld(); }
 
  private:
-  enum class State : uint8_t {
-    kGround,
-    kUtf8,           // inside a multi-byte character
-    kEscape,         // ESC
-    kNfEscape,       // in a paste: ESC, intermediate bytes (ESC ( B)
-    kCsiStart,       // ESC [
-    kLinuxFunction,  // ESC [ [
-    kCsiParameters,  // ESC [, then parameter and intermediate bytes
-    kMouse,          // ESC [ M and its three raw bytes (the old form of mouse report)
-    kSs3Start,       // ESC O
-    kSs3Parameters,  // ESC O, then parameter bytes
-    kStringStart,    // ESC ] or ESC P: a terminal's report, or Alt with the key
-    kString,         // the report's body, up to BEL or ESC backslash
-    kStringEscape,   // ESC inside the report
-  };
-  // A UTF-8 character being put together.
-  struct Utf8Char {
-    uint8_t length = 0;  // 0: none
-    uint8_t have = 0;
-    uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-    char32_t codePoint = 0;
-  };
-  // The parameters and final byte of a control sequence, as far as any key
-  // needs them: 16 parameter bytes (the keyboard protocol's "57399;129" and
-  // the like); a longer sequence is counted, never kept, and is no key.
-  struct Sequence {
-    // Intermediate bytes, and any parameter byte after them (malformed): no
-    // key and no answer.
-    bool intermediates = false;
-    size_t parameterCount = 0;
-    std::array<char, 16> parameters{};
-    std::string_view Parameters() const;
-  };
-
   void Decode(bool dropOverflow = false);
-  void Examine(uint8_t b);
-  void Ground(uint8_t b);
-  void MatchKeyString(uint8_t b);
-  void AfterEscape(uint8_t b);
-  void EscapeInPaste(uint8_t b);
-  // A byte of a sequence's parameters: kept (or counted), the final byte, or
-  // one that broke the sequence off and is read again.
-  enum class ByteKind : uint8_t { kKept, kFinal, kBrokenOff };
-  ByteKind Collect(uint8_t b);
-  void Csi(uint8_t b);
-  void CsiFinal(char final);
-  // CSI ? ... final: an answer to a query, or nothing.
-  void Answer(char final);
-  void Ss3(uint8_t b);
-  void ControlString(uint8_t b);
-  void Pasted(uint8_t b);
-  // A byte from 128 up of typed or pasted text: a character of its own, or
-  // the lead of a UTF-8 one.
-  void Text(uint8_t b);
-  // The next byte of a UTF-8 character; false when it broke the character
-  // off and must be read afresh.
-  bool Utf8Continue(uint8_t b);
-  // A character of typed text (paste 0) or of the paste under way.
-  Key TextKey(uint8_t code) const { return Key{code, 0, inPaste_ ? paste_ : uint8_t{0}}; }
-  void EndTimedOut();
-  // The sequence is over: back to reading keys, or the paste's text. Inside a
-  // paste a sequence is never a key.
-  void Done(std::optional<Input> input = std::nullopt);
-  // The byte is read again, as the start of what follows.
-  void Again(uint8_t b) { replay_.insert(replay_.begin(), static_cast<char>(b)); }
   void Push(const Input& input);
 
-  std::vector<KeyString> terminalKeys_;
-  bool utf8_;
+  KeyParser parser_;
   // Bytes fed but not yet looked at, while the type-ahead is full.
   std::string input_;
   size_t inputRead_ = 0;
-  // Bytes to look at again before the input: what a sequence broken off
-  // left over. Never more than a key string.
-  std::string replay_;
-  State state_ = State::kGround;
-  // The bytes since ESC while a terminal key string may still match.
-  std::array<uint8_t, kLongestKeyString> pending_{};
-  size_t pendingLength_ = 0;
-  bool matchKeyStrings_ = true;
-  uint8_t second_ = 0;  // the byte after ESC of a report or SS3
-  Utf8Char utf8Char_;
-  Sequence sequence_;
-  size_t mouseBytes_ = 0;
-  // Between the paste marks: every sequence is read as out of it, but gives
-  // no key; bytes outside sequences are pasted text.
-  bool inPaste_ = false;
-  uint8_t paste_ = 0;  // the number of the paste under way or last ended
   // The wait ran out while the type-ahead was full: what is still held is
   // decoded as timed out when there is room.
   bool timedOut_ = false;
-  Answers answers_;
-  uint64_t examined_ = 0;
   std::deque<Input> keys_;
 };
 
