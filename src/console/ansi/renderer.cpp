@@ -135,7 +135,7 @@ bool Renderer::FewerCellsNotBlack(const Frame& frame, size_t limit) const {
 }
 
 std::string Renderer::Update(const Frame& frame) {
-  const PenAndCursor before = screen_.KeptByAClear();
+  const PenAndCursor before = screen_.PenAndCursorNow();
   std::string out;
   Paint(screen_, frame, out);
   // Where most of the picture changed (a screen left for the menu), a clear
@@ -156,7 +156,7 @@ std::string Renderer::Repaint(const Frame& frame) {
   // stop once it is the longer: on a mostly black screen, within its first rows.
   Screen black;
   std::string cleared;
-  if (caps_.backColorErase) black = PaintAfterClear(screen_.KeptByAClear(), frame, cleared);
+  if (caps_.backColorErase) black = PaintAfterClear(screen_.PenAndCursorNow(), frame, cleared);
   Screen plain = screen_;
   std::string painted(kClearScreen);
   for (Shown& shown : plain.cells) shown.known = false;

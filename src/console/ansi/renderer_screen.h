@@ -33,7 +33,8 @@ struct Screen {
   void Remember(Cell cell, int cellColumn, int cellRow) {
     cells[CellIndex(cellColumn, cellRow)] = Shown{Visible(cell), true};
   }
-  PenAndCursor KeptByAClear() const { return PenAndCursor{pen, column, row, lineDrawing}; }
+  // The pen, cursor and character set as they stand: what a clear keeps.
+  PenAndCursor PenAndCursorNow() const { return PenAndCursor{pen, column, row, lineDrawing}; }
 };
 
 }  // namespace chvox::render
