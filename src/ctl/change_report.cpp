@@ -14,11 +14,11 @@ void WriteChangeLines(Context& c, const SettingsRecord& before, const SettingsRe
 void Report(Context& c, const Outcome& outcome) {
   const bool dryRun = c.call.Has(kDryRun);
   if (c.call.Has(kJson)) {
-    Json report = {{"file", JsonName(c.call.path)},
-                   {"changed", outcome.written},
-                   {"created", outcome.created},
-                   {"dryRun", dryRun},
-                   {"changes", JsonChanges(outcome.before, outcome.after)}};
+    Json report = FileMembers(c.call.path, c.call.absolutePath);
+    report["changed"] = outcome.written;
+    report["created"] = outcome.created;
+    report["dryRun"] = dryRun;
+    report["changes"] = JsonChanges(outcome.before, outcome.after);
     if (outcome.lateFailure) report["warning"] = *outcome.lateFailure;
     WriteJson(c.env, report);
     return;

@@ -2,6 +2,7 @@
 // than meant (ctl/checks.h), as lines or as JSON.
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ctl/checks.h"
@@ -21,8 +22,11 @@ void WriteFindings(Context& c, const SettingsFile& file, const std::vector<Findi
                       {"offset", f.offset},
                       {"message", f.message}});
     }
-    WriteJson(c.env,
-              {{"file", JsonName(c.call.path)}, {"size", file.size}, {"sound", findings.empty()}, {"findings", list}});
+    Json report = FileMembers(c.call.path, c.call.absolutePath);
+    report["size"] = file.size;
+    report["sound"] = findings.empty();
+    report["findings"] = std::move(list);
+    WriteJson(c.env, report);
     return;
   }
   for (const Finding& f : findings) {

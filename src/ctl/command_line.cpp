@@ -10,6 +10,7 @@
 #include "cli/option_words.h"
 #include "ctl/help.h"
 #include "ctl/messages.h"
+#include "path/path.h"
 
 namespace chvox::ctl {
 namespace {
@@ -104,6 +105,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, 
             return Usage(env, std::string(command->name) + ": -f - reads standard input; a change needs a file");
           }
           call.path = standardInput ? std::string(kStandardInput) : global.Path();
+          if (!standardInput) call.absolutePath = AbsolutePath(env.workingDirectory, call.path);
           return CommandLine{command, std::move(call)};
         });
   });

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Environment {
   std::ostream& output;
   std::ostream& error;
   size_t terminalWidth = 0;  // standard output's columns when it is a terminal; 0 for a pipe or a file
+  // The directory chvoxctl started in, as getcwd gives it: what the files'
+  // absolute paths in messages and JSON start from. None where it has no
+  // name (deeper than PATH_MAX, or removed).
+  std::optional<std::string> workingDirectory = std::nullopt;
 };
 
 // `arguments` without the program's name.

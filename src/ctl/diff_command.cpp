@@ -1,5 +1,6 @@
 // diff: how the settings file differs from what a document would make of it,
 // or from another settings file; status 1 when they differ, as diff tools do.
+#include <optional>
 #include <string>
 
 #include "ctl/change_report.h"
@@ -9,9 +10,17 @@
 #include "ctl/json_output.h"
 #include "ctl/messages.h"
 #include "ctl/read_settings.h"
+#include "path/path.h"
 
 namespace chvox::ctl {
 namespace {
+
+// The other side from the root: a document or a record named on the
+// command line is read from where chvoxctl started, whatever -C says.
+std::optional<std::string> OtherPath(const Context& c, const std::string& name) {
+  if (name == kStandardInput) return std::nullopt;
+  return AbsolutePath(c.env.workingDirectory, name);
+}
 
 // The other side: another settings file read as the settings file is, or
 // the settings file as a document would leave it (as load would).
@@ -32,10 +41,11 @@ Result<SettingsRecord> OtherSide(Context& c, const std::string& name, const Sett
 Status ShowDiff(Context& c, const std::string& name, const SettingsRecord& record, const SettingsRecord& other) {
   const bool differ = !ChangedSettings(record, other).empty();
   if (c.call.Has(kJson)) {
-    WriteJson(c.env, {{"file", JsonName(c.call.path)},
-                      {"other", JsonName(name)},
-                      {"differ", differ},
-                      {"changes", JsonChanges(record, other)}});
+    Json report = FileMembers(c.call.path, c.call.absolutePath);
+    report.update(FileMembers(name, OtherPath(c, name), "other", "otherPath"));
+    report["differ"] = differ;
+    report["changes"] = JsonChanges(record, other);
+    WriteJson(c.env, report);
   } else {
     WriteChangeLines(c, record, other);
   }

@@ -60,7 +60,8 @@ Result<std::string> ReadDocument(Context& c, const std::string& name) {
   FileText file = ReadFileText(c.env.files, name, kDocumentLimit);
   if (!file.failedStep.empty()) {
     return Fail(c.env, Status::kFileError,
-                Printable(name) + ": " + std::string(file.failedStep) + ": " + std::strerror(file.error));
+                Printable(name) + ": " + std::string(file.failedStep) + ": " + std::strerror(file.error) +
+                    InDirectory(c.env, name));
   }
   if (file.text.size() > kDocumentLimit) return TooLong(c.env, ShownDocumentName(name));
   return std::move(file.text);

@@ -1,6 +1,7 @@
 #pragma once
 // One run of a command as the command line gave it, and what every step of
 // the run is handed: the run and the environment it runs in.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ inline constexpr std::string_view kStandardInput = "-";
 
 struct Invocation {
   std::string path;  // the settings file, or kStandardInput
+  // The settings file from the root, its links as they are (AbsolutePath):
+  // none for standard input, or a relative path where the working directory
+  // has no name.
+  std::optional<std::string> absolutePath;
   std::vector<std::string> operands;
   unsigned flags = 0;
   bool Has(Flag flag) const { return (flags & flag) != 0; }

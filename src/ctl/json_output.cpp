@@ -31,6 +31,13 @@ Json JsonDefault(const Setting& s, const DefaultValue& value) {
 
 std::string JsonName(const std::string& name) { return IsUtf8(name) ? name : Printable(name); }
 
+Json FileMembers(const std::string& file, const std::optional<std::string>& path, const char* fileKey,
+                 const char* pathKey) {
+  Json members = {{fileKey, JsonName(file)}};
+  if (path) members[pathKey] = JsonName(*path);
+  return members;
+}
+
 Json JsonChanges(const SettingsRecord& before, const SettingsRecord& after) {
   Json changes = Json::array();
   for (const Setting* s : ChangedSettings(before, after)) {

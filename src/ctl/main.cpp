@@ -13,6 +13,7 @@
 #include "ctl/posix_descriptor_buffer.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
+#include "posix/working_directory.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   std::ostream error(&errorBuffer);
   chvox::PosixFileSystem files;
   const auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
-  chvox::ctl::Environment environment{files, pause, in, out, error, TerminalWidth()};
+  chvox::ctl::Environment environment{files, pause, in, out, error, TerminalWidth(), chvox::WorkingDirectoryName()};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
   out.flush();

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "path/path.h"
 #include "text/printable.h"
 
 namespace chvox::ctl {
@@ -13,9 +14,20 @@ Status Fail(Environment& env, Status status, const std::string& message) {
 
 Status Usage(Environment& env, const std::string& message) { return Fail(env, Status::kUsage, message); }
 
-Status FileError(Environment& env, const StoreFailure& failure) {
-  return Fail(env, Status::kFileError,
-              Printable(failure.file) + ": " + std::string(failure.step.what) + ": " + failure.reason);
+std::string DirectoryOf(const Environment& env, const std::string& path) {
+  if (const auto absolute = AbsolutePath(env.workingDirectory, path)) return SplitPath(*absolute).Directory();
+  const PathSplit split = SplitPath(path);
+  return split.leading.empty() ? "the working directory" : split.Directory();
+}
+
+std::string InDirectory(const Environment& env, const std::string& path) {
+  return path.starts_with('/') ? "" : " (in " + DirectoryOf(env, path) + ")";
+}
+
+Status FileError(const Context& c, const StoreFailure& failure) {
+  const std::string where = failure.step.direction == IoDirection::kRead ? InDirectory(c.env, c.call.path) : "";
+  return Fail(c.env, Status::kFileError,
+              Printable(failure.file) + ": " + std::string(failure.step.what) + ": " + failure.reason + where);
 }
 
 std::string LateFailureWords(const StoreFailure& failure) {

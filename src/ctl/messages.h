@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "ctl/commands.h"
+#include "ctl/invocation.h"
 #include "ctl/result.h"
 #include "settings/store/store_failure.h"
 
@@ -16,17 +17,25 @@ namespace chvox::ctl {
 // reaches the terminal raw (Printable leaves what it already made alone).
 Status Fail(Environment& env, Status status, const std::string& message);
 Status Usage(Environment& env, const std::string& message);
-// A failed step of the store, in chvoxctl's words: the file, what could not
-// be done, and the system's reason.
-Status FileError(Environment& env, const StoreFailure& failure);
+// The directory `path` is looked for in, for the messages about a missing or
+// unreadable file: from the root where the working directory has a name
+// ("/srv/board"), else as given ("board", "the working directory").
+std::string DirectoryOf(const Environment& env, const std::string& path);
+// " (in DIR)" for such a message about a relative `path`; "" for an
+// absolute one, which names its directory itself.
+std::string InDirectory(const Environment& env, const std::string& path);
+// A failed step of the store on the settings file, in chvoxctl's words: the
+// file, what could not be done and the system's reason; and where the step
+// was one that finds or reads the file, the directory it was looked for in.
+Status FileError(const Context& c, const StoreFailure& failure);
 // A step that failed once the new record was in the file: the change is
 // made, so the command reports it as made, with these words.
 std::string LateFailureWords(const StoreFailure& failure);
 
 // What a step of the store gave, or its failure reported as FileError does.
 template <class T>
-Result<T> OrFileError(Environment& env, StoreResult<T> result) {
-  if (const auto* failure = std::get_if<StoreFailure>(&result)) return FileError(env, *failure);
+Result<T> OrFileError(const Context& c, StoreResult<T> result) {
+  if (const auto* failure = std::get_if<StoreFailure>(&result)) return FileError(c, *failure);
   return std::get<T>(std::move(result));
 }
 

@@ -38,7 +38,7 @@ std::optional<RecordBytes> ApplyChange(Context& c, const SettingsFile& file, con
 
 // The dry run: the change's first steps and the outcome, nothing written.
 Status TryChange(Context& c, const SettingsChange& change) {
-  return OrFileError(c.env, ReadForDryRun(c.env.files, c.call.path)).Then([&](const SettingsFile& file) {
+  return OrFileError(c, ReadForDryRun(c.env.files, c.call.path)).Then([&](const SettingsFile& file) {
     Outcome outcome;
     ApplyChange(c, file, change, outcome);
     for (const std::string& warning : outcome.warnings) c.env.error << warning;
@@ -63,7 +63,7 @@ Status Update(Context& c, const SettingsChange& change) {
     outcome.warnings.push_back("chvoxctl: warning: " + Printable(late->file) + ": " + *outcome.lateFailure + "\n");
   }
   for (const std::string& warning : outcome.warnings) c.env.error << warning;
-  if (failure) return FileError(c.env, *failure);
+  if (failure) return FileError(c, *failure);
   Report(c, outcome);
   return Status::kOk;
 }

@@ -107,6 +107,28 @@ std::string JoinPath(std::string_view directory, std::string_view name, PathForm
   return joined += name;
 }
 
+std::optional<std::string> AbsolutePath(const std::optional<std::string>& start, std::string_view path, PathForm form) {
+  const bool absolute = IsAbsolute(path, form);
+  if (!absolute && !start) return std::nullopt;
+  const std::string joined = absolute ? std::string(path) : JoinPath(*start, path, form);
+  if (!IsAbsolute(joined, form)) return std::nullopt;  // "D:x" from a start on another drive
+  const size_t root = RootLength(joined, form);
+  const char separator = form == PathForm::kWindows ? '\\' : '/';
+  std::string made = joined.substr(0, root);
+  std::replace(made.begin(), made.end(), '/', separator);
+  for (size_t at = root; at < joined.size();) {
+    size_t end = at;
+    while (end < joined.size() && !IsSeparator(joined[end], form)) ++end;
+    const std::string_view name = std::string_view(joined).substr(at, end - at);
+    if (!name.empty() && name != ".") {
+      if (!made.empty() && !IsSeparator(made.back(), form)) made += separator;
+      made.append(name);
+    }
+    at = end + 1;
+  }
+  return made;
+}
+
 std::string ExtendedLengthPath(std::string_view full) {
   if (StartsExtended(full)) return std::string(full);
   if (full.size() > 2 && full[0] == '\\' && full[1] == '\\') return "\\\\?\\UNC\\" + std::string(full.substr(2));

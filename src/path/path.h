@@ -8,6 +8,7 @@
 // drive's root), a share ("\\server\share\") and the extended forms
 // ("\\?\C:\", "\\?\UNC\server\share\").
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,15 @@ PathSplit SplitPath(std::string_view path, PathForm form = kHostPathForm);
 // directory's drive or share, and one on a drive of its own ("D:x") stays
 // as it is unless the directory is on that drive.
 std::string JoinPath(std::string_view directory, std::string_view name, PathForm form = kHostPathForm);
+
+// `path` as an absolute name, a relative one taken from `start` (the working
+// directory as the system gives it): "." and repeated separators left out,
+// ".." and links kept as they are, so that it names the file the system
+// would open for `path`. None for a relative path without a start, or one
+// the start does not make absolute (Windows' "D:x" from a start on C:).
+// Windows' separators come out as backslashes.
+std::optional<std::string> AbsolutePath(const std::optional<std::string>& start, std::string_view path,
+                                        PathForm form = kHostPathForm);
 
 // Windows: a full path as the system makes it (GetFullPathNameW: a drive or
 // a share, backslashes, no "." or "..") in the extended form, which the file

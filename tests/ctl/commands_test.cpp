@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "ctl/command_table.h"
 #include "ctl/ctl_fixture.h"
 #include "ctl/text_codec.h"
+#include "posix/working_directory.h"
 #include "settings/faulty_file_system.h"
 #include "settings/record_fixture.h"
 #include "text/printable.h"
@@ -731,7 +733,8 @@ TEST(CtlChanges, VerboseAndDryRunShowEachChange) {
 TEST(CtlChanges, JsonReportsChangedAndTheChanges) {
   CtlFixture ctl;
   const auto dry = nlohmann::json::parse(ctl.Run({"set", "--json", "--dry-run", "useHostMorePrompt=yes"}).out);
-  EXPECT_EQ(dry, nlohmann::json::parse(R"({"file": ")" + ctl.File() + R"(", "changed": true, "created": true,
+  EXPECT_EQ(dry, nlohmann::json::parse(R"({"file": ")" + ctl.File() + R"(", "path": ")" + ctl.File() +
+                                       R"(", "changed": true, "created": true,
       "dryRun": true, "changes": [{"setting": "useHostMorePrompt", "old": false, "new": true}]})"));
   EXPECT_FALSE(ctl.Bytes().has_value());
 
@@ -1127,6 +1130,151 @@ TEST(CtlPaths, StandardInputIsReadUpToOneMebibyte) {
     }
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+struct WhichFileCase {
+  std::vector<std::string> arguments;
+  std::string input;
+  // With --json: the members naming files, "$S" for the working directory
+  // from the root, "$A" for it as the test names it (absolute, maybe with
+  // its links); else standard error.
+  std::string expected;
+};
+
+// --json gives `file` as given and `path` from the root: the working
+// directory, each -C and -f joined, "." and "//" left out, links and ".."
+// kept; none for standard input. diff's other side is read from the working
+// directory whatever -C says, and has its own. A message about a missing or
+// unreadable file says the directory it was looked for in, unless its name
+// is from the root already; one about a write says what it said.
+TEST(CtlPaths, JsonAndMessagesSayWhichFile) {
+  CtlFixture ctl;
+  const std::filesystem::path& a = ctl.Directory();
+  ctl.Write(FirstRunBytes());
+  for (const char* directory : {"board", "empty", "isdir/CHVOX.CFG", "fifo"})
+    std::filesystem::create_directories(a / directory);
+  std::filesystem::copy_file(ctl.File(), a / "board" / "CHVOX.CFG");
+  std::filesystem::create_directory_symlink("board", a / "link");
+  ASSERT_EQ(mkfifo((a / "fifo" / "CHVOX.CFG").c_str(), 0600), 0);
+  std::ofstream(a / "doc.toml") << "fgText = 3\n";
+  const RecordBytes record = FirstRunBytes();
+  const std::string piped(record.begin(), record.end());
+  const std::string made = " (chvoxcfg, or chvoxctl set, load or reset, makes it)\n";
+  const WhichFileCase cases[] = {
+      {{"check", "--json"}, "", R"({"file": "CHVOX.CFG", "path": "$S/CHVOX.CFG"})"},
+      {{"-C", "board", "check", "--json"}, "", R"({"file": "board/CHVOX.CFG", "path": "$S/board/CHVOX.CFG"})"},
+      {{"-C", "./board//.", "-C", "", "check", "--json"},
+       "",
+       R"({"file": "./board//./CHVOX.CFG", "path": "$S/board/CHVOX.CFG"})"},
+      {{"-C", "link", "-f", "../CHVOX.CFG", "check", "--json"},
+       "",
+       R"({"file": "link/../CHVOX.CFG", "path": "$S/link/../CHVOX.CFG"})"},
+      {{"-C", a.string() + "/board", "check", "--json"},
+       "",
+       R"({"file": "$A/board/CHVOX.CFG", "path": "$A/board/CHVOX.CFG"})"},
+      {{"-f", "-", "check", "--json"}, piped, R"({"file": "-"})"},
+      {{"-C", "board", "set", "--json", "-n", "fgText=3"},
+       "",
+       R"({"file": "board/CHVOX.CFG", "path": "$S/board/CHVOX.CFG"})"},
+      {{"reset", "--json", "-n"}, "", R"({"file": "CHVOX.CFG", "path": "$S/CHVOX.CFG"})"},
+      {{"-C", "board", "load", "--json", "-n", "doc.toml"},
+       "",
+       R"({"file": "board/CHVOX.CFG", "path": "$S/board/CHVOX.CFG"})"},
+      {{"-C", "board", "diff", "--json", "doc.toml"},
+       "",
+       R"({"file": "board/CHVOX.CFG", "path": "$S/board/CHVOX.CFG", "other": "doc.toml", "otherPath": "$S/doc.toml"})"},
+      {{"-C", "board", "diff", "--json", "--record", "CHVOX.CFG"},
+       "",
+       R"({"file": "board/CHVOX.CFG", "path": "$S/board/CHVOX.CFG", "other": "CHVOX.CFG", "otherPath": "$S/CHVOX.CFG"})"},
+      {{"diff", "--json", "-"}, "fgText = 3\n", R"({"file": "CHVOX.CFG", "path": "$S/CHVOX.CFG", "other": "-"})"},
+      {{"-C", "empty", "get", "fgText"}, "", "chvoxctl: empty/CHVOX.CFG: no such settings file in $S/empty" + made},
+      {{"-C", "board", "diff", "--record", "gone.cfg"}, "", "chvoxctl: gone.cfg: no such settings file in $S" + made},
+      {{"-C", a.string() + "/empty", "get", "fgText"},
+       "",
+       "chvoxctl: $A/empty/CHVOX.CFG: no such settings file" + made},
+      {{"load", "gone.toml"}, "", "chvoxctl: gone.toml: cannot open: No such file or directory (in $S)\n"},
+      {{"-C", "fifo", "list"},
+       "",
+       "chvoxctl: fifo/CHVOX.CFG: cannot open for reading: not a regular file (in $S/fifo)\n"},
+      {{"-C", "gone", "set", "fgText=3"},
+       "",
+       "chvoxctl: gone/CHVOX.CFG: cannot follow the path: No such file or directory (in $S/gone)\n"},
+      {{"-C", "isdir", "set", "fgText=3"}, "", "chvoxctl: isdir/CHVOX.CFG: may not be written: Is a directory\n"},
+  };
+  const std::string start = std::filesystem::canonical(a).string();
+  const auto placed = [&](std::string text) {
+    for (const auto& [mark, directory] : {std::pair{"$S", start}, std::pair{"$A", a.string()}}) {
+      for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += directory.size())
+        text.replace(at, 2, directory);
+    }
+    return text;
+  };
+  for (const WhichFileCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    PosixFileSystem files;
+    const CtlRun run = ctl.RunInside(files, c.arguments, c.input);
+    if (!c.expected.starts_with("{")) {
+      EXPECT_EQ(run.err, placed(c.expected));
+      continue;
+    }
+    EXPECT_EQ(run.err, "");
+    nlohmann::json named = nlohmann::json::parse(run.out);
+    for (const char* other : {"changed", "created", "dryRun", "changes", "size", "sound", "findings", "differ"})
+      named.erase(other);
+    EXPECT_EQ(named, nlohmann::json::parse(placed(c.expected)));
+  }
+  // A read that fails, of a file named from the working directory.
+  FaultyFileSystem failing({CallKind::kRead, 1, EIO});
+  EXPECT_EQ(ctl.RunInside(failing, {"get", "fgText"}).err,
+            "chvoxctl: CHVOX.CFG: cannot read: Input/output error (in " + start + ")\n");
+}
+
+// Directories one in the other, entered, until the working directory has no
+// name (deeper than PATH_MAX); removed again, by relative names, on the way
+// out.
+class NamelessDirectory {
+ public:
+  NamelessDirectory() {
+    while (WorkingDirectoryName()) {
+      if (mkdir(kLevel.c_str(), 0700) != 0 || chdir(kLevel.c_str()) != 0) break;
+      ++depth_;
+    }
+  }
+  ~NamelessDirectory() {
+    unlink("CHVOX.CFG");
+    for (; depth_ > 0; --depth_) {
+      if (chdir("..") != 0 || rmdir(kLevel.c_str()) != 0) break;
+    }
+  }
+  NamelessDirectory(const NamelessDirectory&) = delete;
+  NamelessDirectory& operator=(const NamelessDirectory&) = delete;
+
+ private:
+  inline static const std::string kLevel = std::string(200, 'd');
+  int depth_ = 0;
+};
+
+// A working directory deeper than PATH_MAX has no name: no `path` for a
+// relative file, and the messages give the directory as it was given.
+TEST(CtlPaths, AWorkingDirectoryWithNoNameGivesNoPath) {
+  ScratchDirectory scratch(ScratchDirectory::Enter::Yes);
+  const NamelessDirectory deep;
+  ASSERT_FALSE(WorkingDirectoryName());
+  PosixFileSystem files;
+  const CtlRun made = CtlFixture::RunHere(files, {"reset", "--json"});
+  EXPECT_EQ(made.status, Status::kOk) << made.err;
+  const nlohmann::json report = nlohmann::json::parse(made.out);
+  EXPECT_EQ(report["file"], "CHVOX.CFG");
+  EXPECT_FALSE(report.contains("path")) << made.out;
+  // A file named from the root has its path all the same.
+  const std::string absolute = (scratch.path() / "CHVOX.CFG").string();
+  const CtlRun dry = CtlFixture::RunHere(files, {"-f", absolute, "set", "--json", "-n", "fgText=3"});
+  EXPECT_EQ(nlohmann::json::parse(dry.out)["path"], absolute) << dry.out << dry.err;
+  EXPECT_EQ(CtlFixture::RunHere(files, {"-C", "sub", "get", "fgText"}).err,
+            "chvoxctl: sub/CHVOX.CFG: no such settings file in sub (chvoxcfg, or chvoxctl set, load or reset, makes "
+            "it)\n");
+  EXPECT_EQ(CtlFixture::RunHere(files, {"load", "gone.toml"}).err,
+            "chvoxctl: gone.toml: cannot open: No such file or directory (in the working directory)\n");
 }
 
 // -C as git takes it: each relative to the one before; -f inside the last.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "posix/posix_file_system.h"
+#include "posix/working_directory.h"
 
 namespace chvox::test {
 
@@ -26,12 +27,16 @@ CtlRun CtlFixture::Run(FileSystem& files, const std::function<void(std::chrono::
   return Execute(files, pause, arguments, input, terminalWidth);
 }
 
-CtlRun CtlFixture::RunInside(FileSystem& files, const std::vector<std::string>& arguments) {
+CtlRun CtlFixture::RunHere(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input) {
+  return Execute(
+      files, [](std::chrono::milliseconds) {}, arguments, input, 0);
+}
+
+CtlRun CtlFixture::RunInside(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input) {
   const int before = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (before < 0 || chdir(directory_.path().c_str()) != 0)
     throw std::runtime_error("cannot enter the scratch directory");
-  const CtlRun run = Execute(
-      files, [](std::chrono::milliseconds) {}, arguments, "", 0);
+  const CtlRun run = RunHere(files, arguments, input);
   const bool back = fchdir(before) == 0;
   close(before);
   if (!back) throw std::runtime_error("cannot return from the scratch directory");
@@ -43,7 +48,7 @@ CtlRun CtlFixture::Execute(FileSystem& files, const std::function<void(std::chro
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  ctl::Environment environment{files, pause, in, out, err, terminalWidth};
+  ctl::Environment environment{files, pause, in, out, err, terminalWidth, WorkingDirectoryName()};
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
 }

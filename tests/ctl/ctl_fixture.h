@@ -40,7 +40,9 @@ class CtlFixture {
   // `chvoxctl ARGS...` over `files` from inside the scratch directory, with no
   // -C: the store then walks no directory on the way to CHVOX.CFG, so a
   // fault's count of calls is the save's own.
-  CtlRun RunInside(FileSystem& files, const std::vector<std::string>& arguments);
+  CtlRun RunInside(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input = "");
+  // The same in whatever directory the test is in.
+  static CtlRun RunHere(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input = "");
   std::string File() const { return (directory_ / "CHVOX.CFG").string(); }
   FileState State() const;
   std::optional<std::vector<uint8_t>> Bytes() const { return State().bytes; }

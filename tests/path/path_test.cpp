@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace chvox {
@@ -94,6 +95,45 @@ TEST(JoinPath, ResolvesARelativeNameAsTheSystemsShellDoes) {
        }) {
     SCOPED_TRACE(std::string(FormName(c.form)) + ": " + c.directory + " + " + c.name);
     EXPECT_EQ(JoinPath(c.directory, c.name, c.form), c.joined);
+  }
+}
+
+struct AbsoluteCase {
+  PathForm form;
+  std::optional<std::string> start;
+  const char* path;
+  std::optional<std::string> absolute;
+};
+
+TEST(AbsolutePath, JoinsWithTheStartAndKeepsWhatTheSystemWouldFollow) {
+  const std::optional<std::string> none;
+  for (const AbsoluteCase& c : {
+           AbsoluteCase{kPosix, "/home/op", "CHVOX.CFG", "/home/op/CHVOX.CFG"},
+           AbsoluteCase{kPosix, "/", "CHVOX.CFG", "/CHVOX.CFG"},
+           AbsoluteCase{kPosix, "/home/op", "./board//./CHVOX.CFG", "/home/op/board/CHVOX.CFG"},
+           // ".." after a link leads to the link's target's parent: it
+           // stays, and so does the link.
+           AbsoluteCase{kPosix, "/home/op", "link/../CHVOX.CFG", "/home/op/link/../CHVOX.CFG"},
+           AbsoluteCase{kPosix, "/home/op", "/etc//chvox/CHVOX.CFG", "/etc/chvox/CHVOX.CFG"},
+           AbsoluteCase{kPosix, "/home/op", "board/", "/home/op/board"},
+           AbsoluteCase{kPosix, "/home/op", ".", "/home/op"},
+           AbsoluteCase{kPosix, "/", ".", "/"},
+           AbsoluteCase{kPosix, "/home/op", "a\\b", "/home/op/a\\b"},
+           // A start with no name (deeper than PATH_MAX): an absolute path
+           // needs none.
+           AbsoluteCase{kPosix, none, "CHVOX.CFG", none},
+           AbsoluteCase{kPosix, none, "/etc/CHVOX.CFG", "/etc/CHVOX.CFG"},
+           AbsoluteCase{kWindows, "C:\\srv", "board/CHVOX.CFG", "C:\\srv\\board\\CHVOX.CFG"},
+           AbsoluteCase{kWindows, "C:\\srv", ".\\board\\\\CHVOX.CFG", "C:\\srv\\board\\CHVOX.CFG"},
+           AbsoluteCase{kWindows, "C:\\srv", "\\etc\\x", "C:\\etc\\x"},
+           AbsoluteCase{kWindows, "C:\\srv", "C:x", "C:\\srv\\x"},
+           AbsoluteCase{kWindows, "C:\\srv", "D:x", none},
+           AbsoluteCase{kWindows, none, "D:/x/./y", "D:\\x\\y"},
+           AbsoluteCase{kWindows, "C:\\", ".", "C:\\"},
+           AbsoluteCase{kWindows, "\\\\server\\share\\dir", "..\\x", "\\\\server\\share\\dir\\..\\x"},
+       }) {
+    SCOPED_TRACE(std::string(FormName(c.form)) + ": " + c.start.value_or("(none)") + " + " + c.path);
+    EXPECT_EQ(AbsolutePath(c.start, c.path, c.form), c.absolute);
   }
 }
 
