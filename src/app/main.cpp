@@ -14,6 +14,7 @@
 #include "console/terminal/terminal_host.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
+#include "settings/settings_watch.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"
@@ -45,8 +46,11 @@ int main(int argc, char** argv) {
   const std::string& path = std::get_if<EditFile>(&start)->path;  // neither of the others
   ProgramExit end;
   {
+    // Before the load, so that no change between the load and the watch's
+    // start goes unseen; none to be had leaves the screens as they were read.
+    const std::unique_ptr<FileWatch> watch = WatchSettingsFile(path);
     std::string error;
-    const std::unique_ptr<Host> host = OpenTerminalHost(error);
+    const std::unique_ptr<Host> host = OpenTerminalHost(watch.get(), error);
     if (!host) {
       std::fprintf(stderr, "chvoxcfg: %s\n", error.c_str());
       return 1;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace chvox {
 namespace {
@@ -244,6 +246,24 @@ TEST(AnsiSession, SessionKeysActAndReachNoProgram) {
   renderer.Resize(kColumns, kRows);
   EXPECT_EQ(channel.written, renderer.Render(frame));
   EXPECT_FALSE(drawn.empty());
+}
+
+// The platform's news of a change on disk comes as an input of its own, once,
+// after the keys that were typed before it.
+TEST(AnsiSession, NewsOfAChangeOnDiskComesOnceAfterTheKeysTypedBeforeIt) {
+  ScriptedChannel channel;
+  AnsiSession session(channel, TerminalCapabilities{}, {}, kModes);
+  session.Enter(false);
+  channel.input = {"ab"};
+  bool told = false;
+  channel.events = [&] {
+    if (!std::exchange(told, true)) session.FileChanged();
+    return Outcome::kDone;
+  };
+  std::vector<Input> read;
+  for (int i = 0; i < 3; ++i) read.push_back(session.ReadKey().input);
+  EXPECT_EQ(read, (std::vector<Input>{Key{'a'}, Key{'b'}, FileChange{}}));
+  EXPECT_EQ(session.KeyPending(), Waiting::kNothing);
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -76,6 +80,96 @@ std::string Get(const std::string& directory, const std::string& name) {
   const CtlResult get = RunCtl({"-C", directory, "get", name});
   EXPECT_EQ(get.status, 0) << name;
   return get.out;
+}
+
+// What a process has done so far: its CPU time in clock ticks, and how often
+// it gave up the processor or had it taken away. A process blocked in its
+// wait adds to none of them, and a timer that woke it would add a switch.
+struct Activity {
+  long ticks = 0;
+  long switches = 0;
+  bool operator==(const Activity&) const = default;
+};
+
+void PrintTo(const Activity& a, std::ostream* out) { *out << a.ticks << " ticks, " << a.switches << " switches"; }
+
+Activity ActivityOf(pid_t pid) {
+  Activity activity;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which ends in the last ')': utime and
+  // stime are the 14th and 15th.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) activity.ticks += std::stol(field);
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") != std::string::npos)
+      activity.switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return activity;
+}
+
+// Whether the process sleeps in its wait for input (poll): once it does, a
+// frame it drew is written and nothing more is under way.
+bool AsleepInItsWait(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  return std::getline(wchan, where) && where.find("poll") != std::string::npos;
+}
+
+// What the editor does in a span it is left alone, from the moment it sleeps
+// in its wait: a measure over the span, not a wait for something to happen.
+::testing::AssertionResult IdleFor(pid_t pid, std::chrono::milliseconds span) {
+  const auto deadline = std::chrono::steady_clock::now() + kWait;
+  while (!AsleepInItsWait(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "never asleep";
+    std::this_thread::sleep_for(1ms);
+  }
+  const Activity before = ActivityOf(pid);
+  std::this_thread::sleep_for(span);
+  const Activity after = ActivityOf(pid);
+  if (after == before) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "from " << ::testing::PrintToString(before) << " to "
+                                       << ::testing::PrintToString(after) << " while idle";
+}
+
+constexpr auto kIdleSpan = 2s;
+
+// chvoxctl sets two colours while the editor shows the text colours: the
+// preview shows the one the person has not changed at once, the one the
+// person changed stays as the person set it, on the screen and in the saved
+// file. Meanwhile the editor, idle, uses no CPU and is not woken.
+TEST(Ctl, ASetWhileTheEditorShowsTheTextColoursShowsAtOnce) {
+  ScratchDirectory dir;
+  const std::string directory = dir.path().string();
+  Session session(Options(dir));
+  const Screen& screen = session.screen();
+  ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  ASSERT_TRUE(OpenScreen(session, kScreens[2])) << screen.All();
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 13; })) << screen.All();
+  // The headings' colour, 15, made 14 by the person.
+  session.PressKey(VTERM_KEY_DOWN);
+  session.PressKey(VTERM_KEY_LEFT);
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(6, 12).fg == 14; })) << screen.All();
+
+  EXPECT_TRUE(IdleFor(session.Pid(), kIdleSpan));
+
+  ASSERT_EQ(RunCtl({"-C", directory, "set", "fgText=12", "fgHeading=9"}).status, 0);
+  ASSERT_TRUE(session.WaitUntil([](const Screen& s) { return s.At(4, 15).fg == 12; })) << screen.All();
+  EXPECT_EQ(screen.At(6, 12).fg, 14) << screen.All();
+  EXPECT_EQ(screen.At(1, 4).bg, 1) << screen.All();  // the headings still highlighted
+
+  EXPECT_TRUE(IdleFor(session.Pid(), kIdleSpan)) << "after the change";
+
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(WaitForMenu(session)) << screen.All();
+  session.PressKey(VTERM_KEY_ESCAPE);
+  ASSERT_TRUE(ExitsWith(session, 0));
+  EXPECT_EQ(Get(directory, "fgText"), "12\n");
+  EXPECT_EQ(Get(directory, "fgHeading"), "14\n");
 }
 
 // chvoxctl changes settings while the editor runs: before its load, on the

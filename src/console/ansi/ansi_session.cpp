@@ -175,7 +175,11 @@ bool AnsiSession::NextKey() {
     const std::optional<Input> input = decoder_.Take();
     // Taking a key decodes what waited behind it, answers too.
     ActOnAnswers();
-    if (!input || broken_) return false;
+    if (broken_) return false;
+    if (!input) {
+      if (std::exchange(fileChanged_, false)) next_ = FileChange{};
+      break;
+    }
     if (!TakeSessionKey(*input)) next_ = input;
   }
   return next_.has_value();

@@ -73,6 +73,9 @@ class AnsiSession final : public Device {
   // From scratch, at the window's size now: the renderer forgets what it
   // believes the terminal shows.
   void Redraw();
+  // News from the platform that the file the program edits changed on disk:
+  // read as a FileChange once the keys typed before it are read.
+  void FileChanged() { fileChanged_ = true; }
   // A break seen by the tty (a signal, a terminal it cannot take back).
   void SeeBreak() { broken_ = true; }
   bool Broken() const { return broken_; }
@@ -117,6 +120,7 @@ class AnsiSession final : public Device {
   bool presented_ = false;
   uint64_t redraws_ = 0;
   bool broken_ = false;
+  bool fileChanged_ = false;
 };
 
 }  // namespace chvox

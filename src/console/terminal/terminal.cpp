@@ -33,7 +33,7 @@ std::optional<TerminalCapabilities> Sized(TerminalCapabilities capabilities, con
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string& error) {
+std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, FileWatch* watch, std::string& error) {
   const Environment environment(environ);
   TerminfoEntry entry = ReadTerminfo(environment.Value("TERM"), outputFd);
   if (!entry.ansiCursorAddressing) {
@@ -53,7 +53,7 @@ std::unique_ptr<Terminal> Terminal::Open(int inputFd, int outputFd, std::string&
   // The handlers are in place before the tty and the session are made, and
   // before anything of the terminal is changed.
   auto signals = std::make_unique<SignalHandlers>(wake[1].get(), CrashRestore{});
-  auto tty = std::make_unique<Tty>(inputFd, outputFd, saved, std::move(wake), std::move(signals));
+  auto tty = std::make_unique<Tty>(inputFd, outputFd, saved, std::move(wake), std::move(signals), watch);
   ScreenModes modes = ScreenModesOf(entry, session);
   auto ansi = std::make_unique<AnsiSession>(*tty, *capabilities, std::move(entry.keys), std::move(modes));
   tty->Attach(*ansi);

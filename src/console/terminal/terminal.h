@@ -8,6 +8,7 @@
 
 #include "console/ansi/ansi_session.h"
 #include "console/device.h"
+#include "console/file_watch.h"
 #include "console/host.h"
 #include "console/terminal/tty.h"
 
@@ -17,8 +18,9 @@ class Terminal final : public Host {
  public:
   // Null, with the reason in `error`, when the terminal cannot show the program
   // (unknown size, no ANSI cursor addressing). Started in the background, it
-  // waits stopped until the shell brings it to the foreground.
-  static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, std::string& error);
+  // waits stopped until the shell brings it to the foreground. Its waits for
+  // input also end on news from `watch`, if any, which outlives it.
+  static std::unique_ptr<Terminal> Open(int inputFd, int outputFd, FileWatch* watch, std::string& error);
   ~Terminal() override;  // closes it, if not closed
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;

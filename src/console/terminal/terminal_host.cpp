@@ -7,13 +7,13 @@
 
 namespace chvox {
 
-std::unique_ptr<Host> OpenTerminalHost(std::string& error) {
+std::unique_ptr<Host> OpenTerminalHost(FileWatch* watch, std::string& error) {
   ResetInheritedSignals();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
-  return Terminal::Open(STDIN_FILENO, STDOUT_FILENO, error);
+  return Terminal::Open(STDIN_FILENO, STDOUT_FILENO, watch, error);
 }
 
 }  // namespace chvox

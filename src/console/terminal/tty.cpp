@@ -31,13 +31,14 @@ bool OpenWakePipe(std::array<UniqueFd<>, 2>& wake, std::string& error) {
 }
 
 Tty::Tty(int inputFd, int outputFd, const termios& saved, std::array<UniqueFd<>, 2> wake,
-         std::unique_ptr<SignalHandlers> signals)
+         std::unique_ptr<SignalHandlers> signals, FileWatch* watch)
     : inputFd_(inputFd),
       outputFd_(outputFd),
       output_(outputFd),
       savedMode_(saved),
       wake_(std::move(wake)),
-      signals_(std::move(signals)) {}
+      signals_(std::move(signals)),
+      watch_(watch) {}
 
 void Tty::Attach(AnsiSession& session) {
   session_ = &session;
@@ -59,8 +60,11 @@ void Tty::Close(std::string_view closingLines) {
 
 ChannelRead Tty::Read(std::span<char> buffer, std::optional<Clock::time_point> deadline, bool events) {
   const int timeout = deadline ? MillisecondsLeft(*deadline) : -1;
-  std::array<pollfd, 2> fds{pollfd{inputFd_, POLLIN, 0}, pollfd{wake_[0].get(), POLLIN, 0}};
-  const int ready = poll(fds.data(), events ? 2 : 1, timeout);
+  // The watch is one of the events: only a wait that takes them includes it.
+  const int watched = watch_ != nullptr ? static_cast<int>(watch_->Handle()) : -1;
+  std::array<pollfd, 3> fds{pollfd{inputFd_, POLLIN, 0}, pollfd{wake_[0].get(), POLLIN, 0}, pollfd{watched, POLLIN, 0}};
+  const int ready = poll(fds.data(), events ? fds.size() : 1, timeout);
+  if (ready > 0 && fds[2].revents != 0) watchReady_ = true;
   if (ready <= 0 || fds[0].revents == 0) return {};
   const ssize_t count = read(inputFd_, buffer.data(), buffer.size());
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return {};

@@ -15,6 +15,7 @@
 
 #include "console/ansi/ansi_session.h"
 #include "console/ansi/byte_channel.h"
+#include "console/file_watch.h"
 #include "console/terminal/signals.h"
 #include "console/terminal/tty_output.h"
 #include "posix/unique_fd.h"
@@ -40,9 +41,10 @@ class Tty final : public ByteChannel {
 
   // The terminal on `inputFd` and `outputFd`, with its modes as they were at
   // start, and the handlers, installed already, that wake its waits through
-  // `wake`.
+  // `wake`. A wait for input also ends on news from `watch` (null: none), a
+  // change of the file the program edits, which it passes to the session.
   Tty(int inputFd, int outputFd, const termios& saved, std::array<UniqueFd<>, 2> wake,
-      std::unique_ptr<SignalHandlers> signals);
+      std::unique_ptr<SignalHandlers> signals, FileWatch* watch = nullptr);
   Tty(const Tty&) = delete;
   Tty& operator=(const Tty&) = delete;
 
@@ -88,6 +90,10 @@ class Tty final : public ByteChannel {
   // After the wake pipe: the handlers go before the pipe they write to.
   std::unique_ptr<SignalHandlers> signals_;
   AnsiSession* session_ = nullptr;
+  FileWatch* watch_;
+  // The watch's descriptor turned readable in a wait: its news is taken
+  // with the other events.
+  bool watchReady_ = false;
   std::string restore_;
   bool closed_ = false;
 };

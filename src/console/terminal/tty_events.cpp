@@ -1,11 +1,15 @@
 // What each signal the handlers recorded makes the tty do, once the session
 // asks: the handlers only record and wake the waits (signals.*).
+#include <utility>
+
 #include "console/terminal/tty.h"
 
 namespace chvox {
 
 Outcome Tty::ActOnEvents() {
   DrainWake();
+  // Taken whatever else came, so that the watch never stays ready unread.
+  if (std::exchange(watchReady_, false) && watch_->Take()) session_->FileChanged();
   const PendingSignals pending = signals_->Take();
   if (pending.breakRequested) return Outcome::kBreak;
   if (pending.suspendBy != 0) return SuspendBy(pending.suspendBy);
