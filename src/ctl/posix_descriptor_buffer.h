@@ -1,39 +1,25 @@
 #pragma once
-// A stream buffer over a file descriptor: chvoxctl's standard input, output
-// and error without std::cin, std::cout and std::cerr, whose set-up (eight
-// standard streams, and eight buffers more once detached from C's stdio) every
-// run would pay for at start. A read that fails throws, so the stream reading
-// turns bad, as a failed read of a file stream does; a write that fails makes
-// the writing stream bad.
-#include <array>
-#include <cstdint>
-#include <streambuf>
+// chvoxctl's standard streams over their file descriptors
+// (stream/channel_buffer.h does the buffering).
+#include "stream/channel_buffer.h"
 
 namespace chvox::ctl {
 
-// One way only: reading, writing held until a flush or a full buffer, or
-// writing that goes out at once (standard error).
-enum class Flow : uint8_t { kIn, kOut, kOutAtOnce };
+using Flow = chvox::Flow;
 
-class DescriptorBuffer final : public std::streambuf {
+class DescriptorBuffer final : public ChannelBuffer {
  public:
-  DescriptorBuffer(int fd, Flow flow);
-  ~DescriptorBuffer() override;
+  DescriptorBuffer(int fd, Flow flow) : ChannelBuffer(flow), fd_(fd) {}
+  ~DescriptorBuffer() override { sync(); }
   DescriptorBuffer(const DescriptorBuffer&) = delete;
   DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
 
  protected:
-  int_type overflow(int_type c) override;
-  std::streamsize xsputn(const char* bytes, std::streamsize count) override;
-  int sync() override;
-  int_type underflow() override;
+  bool Send(const char* bytes, size_t count) override;
+  size_t Receive(char* into, size_t room) override;
 
  private:
-  bool WriteAll(const char* bytes, size_t count) const;
-
   int fd_;
-  Flow flow_;
-  std::array<char, 4096> buffer_{};
 };
 
 }  // namespace chvox::ctl

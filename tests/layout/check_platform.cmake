@@ -15,6 +15,7 @@ cmake_minimum_required(VERSION 3.25)
 set(folders
     "src/text ^$"
     "src/path ^$"
+    "src/stream ^$"
     "src/form ^$"
     "src/screens ^$"
     "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$"
