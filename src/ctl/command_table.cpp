@@ -13,9 +13,9 @@ namespace {
 constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun;
 
 constexpr std::array kCommands{
-    Command{"list", "list [--json | --names]",
-            "every setting, one a line: name, kind, first-run default, value, meaning", kJson | kNames, false, 0, 0,
-            RunList},
+    Command{"list", "list [--json | --names] [--no-pager]",
+            "every setting, one a line: name, kind, first-run default, value, meaning; on a terminal through a pager",
+            kJson | kNames | kNoPager, false, 0, 0, RunList},
     Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
     Command{"set", "set [-v | -n] [--json] (NAME=VALUE... | NAME VALUE)",
             "change settings; every value is checked before anything is written", kChangeFlags, true, 1, SIZE_MAX,

@@ -37,6 +37,7 @@ inline constexpr std::array kFlagOptions{
     FlagOption{kVerbose, "verbose", 'v', "a line for each setting changed: its old and its new value"},
     FlagOption{kDryRun, "dry-run", 'n', "the lines of --verbose for what would change; nothing is written"},
     FlagOption{kRecord, "record", 0, "FILE is another settings file, not a document"},
+    FlagOption{kNoPager, "no-pager", 0, "to standard output, not through a pager, on a terminal too"},
 };
 
 // Every command, in the order the general help lists them.

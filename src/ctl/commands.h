@@ -7,8 +7,10 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ctl/pager_choice.h"
 #include "ctl/status.h"
 
 namespace chvox {
@@ -31,6 +33,11 @@ struct Environment {
   // absolute paths in messages and JSON start from. None where it has no
   // name (deeper than PATH_MAX, or removed).
   std::optional<std::string> workingDirectory = std::nullopt;
+  // What the environment says of a pager, and the way to show a text through
+  // the one chosen (ctl/pager_choice.h): false when it could not be shown
+  // there, and the text is for `output`. None: no pager at all.
+  PagerVariables pagerVariables = {};
+  std::function<bool(const PagerCommand&, std::string_view)> page = nullptr;
 };
 
 // `arguments` without the program's name.

@@ -12,7 +12,15 @@
 namespace chvox::ctl {
 
 // The options a command may take besides --help, one bit each.
-enum Flag : unsigned { kJson = 1, kNames = 2, kRecovery = 4, kVerbose = 8, kDryRun = 16, kRecord = 32 };
+enum Flag : unsigned {
+  kJson = 1,
+  kNames = 2,
+  kRecovery = 4,
+  kVerbose = 8,
+  kDryRun = 16,
+  kRecord = 32,
+  kNoPager = 64,
+};
 
 // `-f -`: the record is read from standard input.
 inline constexpr std::string_view kStandardInput = "-";

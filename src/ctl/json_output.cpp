@@ -46,6 +46,8 @@ Json JsonChanges(const SettingsRecord& before, const SettingsRecord& after) {
   return changes;
 }
 
-void WriteJson(Environment& env, const Json& json) { env.output << json.dump(2) << '\n'; }
+std::string JsonText(const Json& json) { return json.dump(2) + '\n'; }
+
+void WriteJson(Environment& env, const Json& json) { env.output << JsonText(json); }
 
 }  // namespace chvox::ctl

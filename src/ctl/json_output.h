@@ -26,7 +26,8 @@ Json FileMembers(const std::string& file, const std::optional<std::string>& path
                  const char* pathKey = "path");
 // The settings that differ: each with its old and its new value.
 Json JsonChanges(const SettingsRecord& before, const SettingsRecord& after);
-// The document, indented, and a line break.
+// The document, indented, and a line break: as text, or on standard output.
+std::string JsonText(const Json& json);
 void WriteJson(Environment& env, const Json& json);
 
 }  // namespace chvox::ctl

@@ -1,5 +1,5 @@
 // list: every setting, one a line, as a table fitted to the terminal, as
-// JSON, or only the names.
+// JSON, or only the names; on a terminal through a pager, as git pages.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,13 +7,14 @@
 #include "ctl/command_runs.h"
 #include "ctl/json_output.h"
 #include "ctl/list_layout.h"
+#include "ctl/pager_choice.h"
 #include "ctl/read_settings.h"
 #include "ctl/values.h"
 
 namespace chvox::ctl {
 namespace {
 
-void ListJson(Context& c, const SettingsRecord& record) {
+std::string ListJson(const SettingsRecord& record) {
   Json list = Json::array();
   for (const Setting& s : kSettings) {
     Json entry = {{"name", s.name}, {"offset", s.offset}, {"size", SizeInFile(s)}, {"kind", KindText(s)}};
@@ -29,10 +30,10 @@ void ListJson(Context& c, const SettingsRecord& record) {
     entry["meaning"] = s.meaning;
     list.push_back(std::move(entry));
   }
-  WriteJson(c.env, list);
+  return JsonText(list);
 }
 
-void ListTable(Context& c, const SettingsRecord& record) {
+std::string ListTable(const Context& c, const SettingsRecord& record) {
   SettingsRecord defaults;
   ApplyFirstRunDefaults(defaults);
   std::vector<ListRow> rows{{"NAME", "KIND", "DEFAULT", "VALUE", "MEANING"}};
@@ -40,22 +41,33 @@ void ListTable(Context& c, const SettingsRecord& record) {
     rows.push_back(
         {std::string(s.name), KindText(s), ListedValue(defaults, s), ListedValue(record, s), std::string(s.meaning)});
   }
-  c.env.output << LayOutList(rows, c.env.terminalWidth);
+  return LayOutList(rows, c.env.terminalWidth);
+}
+
+std::string Names() {
+  std::string names;
+  for (const Setting& s : kSettings) names.append(s.name).append("\n");
+  return names;
+}
+
+// Through the pager where one is chosen and can show it; else, and never on
+// a pipe or a file, to standard output as it is.
+void Show(Context& c, const std::string& text) {
+  const bool terminal = c.env.terminalWidth != 0;
+  const auto pager = ChoosePager(terminal, c.call.Has(kNoPager), c.env.pagerVariables);
+  if (pager && c.env.page && c.env.page(*pager, text)) return;
+  c.env.output << text;
 }
 
 }  // namespace
 
 Status RunList(Context& c) {
   if (c.call.Has(kNames)) {
-    for (const Setting& s : kSettings) c.env.output << s.name << '\n';
+    Show(c, Names());
     return Status::kOk;
   }
   return ReadRecord(c).Then([&c](const SettingsRecord& record) {
-    if (c.call.Has(kJson)) {
-      ListJson(c, record);
-    } else {
-      ListTable(c, record);
-    }
+    Show(c, c.call.Has(kJson) ? ListJson(record) : ListTable(c, record));
     return Status::kOk;
   });
 }

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "ctl/commands.h"
 #include "ctl/posix_descriptor_buffer.h"
+#include "ctl/posix_pager.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
 #include "posix/working_directory.h"
@@ -23,6 +26,12 @@ size_t TerminalWidth() {
   if (isatty(STDOUT_FILENO) == 0) return 0;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
   return size.ws_col;
+}
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -43,7 +52,20 @@ int main(int argc, char** argv) {
   std::ostream error(&errorBuffer);
   chvox::PosixFileSystem files;
   const auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
-  chvox::ctl::Environment environment{files, pause, in, out, error, TerminalWidth(), chvox::WorkingDirectoryName()};
+  // The pager gets what went before it on standard output first.
+  const auto page = [&out](const chvox::ctl::PagerCommand& pager, std::string_view text) {
+    out.flush();
+    return chvox::ctl::ShowInPager(pager, text);
+  };
+  chvox::ctl::Environment environment{files,
+                                      pause,
+                                      in,
+                                      out,
+                                      error,
+                                      TerminalWidth(),
+                                      chvox::WorkingDirectoryName(),
+                                      {Variable("PAGER"), Variable("LESS")},
+                                      page};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
   out.flush();
