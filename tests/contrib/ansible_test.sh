@@ -8,8 +8,9 @@
 # option too; a file made with the defaults' values is a change; a whole
 # document (in check mode as well) and one setting by name. The result's msg
 # and path; the diff's values as chvoxctl shows them, a new file's with every
-# setting, in check mode and in a real run. ansible-doc renders the
-# documentation, its attributes and requirements too.
+# setting, in check mode and in a real run; a value with "$" and "~" stored
+# as typed. ansible-doc renders the documentation, its attributes and
+# requirements too.
 set -euo pipefail
 ctl=$(realpath "$1") source=$(realpath "$2")
 scratch=$(mktemp -d)
@@ -150,6 +151,13 @@ expect "diff to an arrow" "$report" "$(side after)" 'fgBox = 10 light-green|more
 report=$(play '{"file": "'$file'", "settings": {"moreMessage": "Go on", "bgBox": 3}}' --check --diff)
 expect "diff from an arrow" "$report" "$(side before)" 'bgBox = 0 black|moreMessage = "Go -> "on""'
 expect "diff from an arrow" "$report" "$(side after)" 'bgBox = 3 cyan|moreMessage = "Go on"'
+
+# A value with "$" and "~" in it is stored as typed, not expanded as a
+# shell word would be.
+report=$(play '{"file": "'$file'", "settings": {"moreMessage": "Press $HOME ~ $(id)", "separator": "~/x"}}')
+expect "dollar and tilde" "$report" 'r["changed"], r.get("failed", False)' "True False"
+[[ $(chvoxctl -f "$file" get moreMessage separator) == 'Press $HOME ~ $(id)'$'\n''~/x' ]] ||
+  fail "dollar and tilde: the file holds '$(chvoxctl -f "$file" get moreMessage separator | paste -sd '|')'"
 
 # Another writer between the diff's dry run and the change: the diff shows
 # the value the change replaced, not the one the dry run saw.

@@ -201,6 +201,13 @@ def json_lines(changes, side):
     return setting_lines((c["setting"], json.dumps(c[side], ensure_ascii=False)) for c in changes)
 
 
+def run(module, command, **options):
+    """The command's status and outputs. Its words go to chvoxctl as they
+    are: run_command would otherwise expand "~" and "$NAME" in each, and a
+    value "Press $HOME" would be stored as the home directory's name."""
+    return module.run_command(command, expand_user_and_vars=False, **options)
+
+
 class Chvoxctl:
     """The task's change as chvoxctl commands: set or load with its operands
     (after "--", so a setting's name that starts with "-" is then a name
@@ -214,7 +221,7 @@ class Chvoxctl:
         """The change on `path` with `options`: the command, its status and
         its outputs."""
         command = [self.program, "-f", path, self.operation] + options + ["--"] + self.operands
-        rc, out, err = self.module.run_command(command, data=self.data, binary_data=True)
+        rc, out, err = run(self.module, command, data=self.data, binary_data=True)
         return command, rc, out, err
 
     def output(self, command, rc, out, err, warn=True):
@@ -238,7 +245,7 @@ class Chvoxctl:
         if self.output(*self.change(scratch, [])) is None:
             return None
         command = [self.program, "-f", scratch, "list"]
-        out = self.output(command, *self.module.run_command(command))
+        out = self.output(command, *run(self.module, command))
         return None if out is None else listed_values(out)
 
 
