@@ -23,6 +23,7 @@
 #include "ctl/commands.h"
 #include "posix/posix_file_system.h"
 #include "report.h"
+#include "settings/posix/posix_storage.h"
 
 extern char** environ;
 
@@ -189,10 +190,11 @@ int main(int argc, char** argv) {
   // The same gets in one process, through the commands library: what the
   // program's own work costs once the process exists.
   chvox::PosixFileSystem files;
+  chvox::PosixStorage storage(files);
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
-  chvox::ctl::Environment environment{files, [](std::chrono::milliseconds) {}, in, out, err};  // get never waits
+  chvox::ctl::Environment environment{storage, [](std::chrono::milliseconds) {}, in, out, err};  // get never waits
   const std::vector<std::string> arguments{"-C", directory.string(), "get", "fgText"};
   const auto start = Clock::now();
   for (int i = 0; i < loop; ++i) chvox::ctl::RunCtl(arguments, environment);

@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include "cli/file_options.h"
 #include "path/path.h"
 #include "settings/store/settings_file.h"
@@ -38,17 +36,15 @@ RefuseStart Refuse(std::string_view reason) {
 // CHVOX.CFG in it; any other, one that names nothing yet included, is the
 // file itself. The load then walks the path by the link rule, as every
 // write does.
-std::string OperandFile(FileSystem& files, const FileOptions& options, const std::string& operand) {
+std::string OperandFile(Storage& storage, const FileOptions& options, const std::string& operand) {
   std::string path = options.InDirectory(operand);
-  struct stat info {};
-  if (files.StatAt(kWorkingDirectory, path, info, 0) == 0 && S_ISDIR(info.st_mode))
-    return JoinPath(path, kSettingsFileName);
+  if (storage.NamesDirectory(path)) return JoinPath(path, kSettingsFileName);
   return path;
 }
 
 }  // namespace
 
-StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string_view version, FileSystem& files) {
+StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string_view version, Storage& storage) {
   const FileOptions options = ReadFileOptions("chvoxcfg", arguments, OptionOrder::kAnywhere);
   switch (options.asked) {
     case FileOptions::Asked::kRun:
@@ -69,7 +65,7 @@ StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string
   if (options.file) return Refuse("-f and '" + Printable(operand) + "' both name the file to edit; give one");
   if (operand.empty()) return Refuse("the file to edit needs a name, not an empty one");
   if (operand == kStandardInput) return Refuse("'-' would be standard input; the editor needs a file to save");
-  return EditFile{OperandFile(files, options, operand)};
+  return EditFile{OperandFile(storage, options, operand)};
 }
 
 }  // namespace chvox

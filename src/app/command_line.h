@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "posix/file_system.h"
+#include "settings/store/storage.h"
 
 namespace chvox {
 
@@ -28,10 +28,10 @@ using StartRequest = std::variant<EditFile, PrintText, RefuseStart>;
 // `arguments` without the program's name. With none the file is CHVOX.CFG in
 // the working directory, as ever. -C DIR and -f FILE name the file as
 // chvoxctl's do; one operand names it too (relative to DIR), and where it is
-// a directory, or a link to one (`files` tells), the CHVOX.CFG in it. An
+// a directory, or a link to one (`storage` tells), the CHVOX.CFG in it. An
 // option not known, a second operand, -f together with an operand, an empty
 // name or standard input ("-", as -f - is chvoxctl's) are refused: the editor
 // must have one file to save.
-StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string_view version, FileSystem& files);
+StartRequest ReadCommandLine(std::span<const std::string> arguments, std::string_view version, Storage& storage);
 
 }  // namespace chvox

@@ -14,6 +14,7 @@
 #include "console/terminal/terminal_host.h"
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/settings_watch.h"
 
 #ifndef CHVOX_VERSION
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   PosixFileSystem files;
-  const StartRequest start = ReadCommandLine(arguments, CHVOX_VERSION, files);
+  PosixStorage storage(files);
+  const StartRequest start = ReadCommandLine(arguments, CHVOX_VERSION, storage);
   if (const auto* text = std::get_if<PrintText>(&start)) return PrintHelpOrVersion(text->text);
   if (const auto* refusal = std::get_if<RefuseStart>(&start)) {
     std::fputs(refusal->message.c_str(), stderr);
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     State state(host->device());
-    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, files, path); });
+    end = RunOnHost(*host, state.console, [&] { return RunProgram(state, storage, path); });
   }
   std::fputs(end.standardError.c_str(), stderr);
   return end.status;

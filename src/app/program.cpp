@@ -6,17 +6,17 @@
 
 namespace chvox {
 
-ProgramExit RunProgram(State& state, FileSystem& files, const std::string& path) {
+ProgramExit RunProgram(State& state, Storage& storage, const std::string& path) {
   Console& console = state.console;
   console.SetTextColor(palette::kWhite);
   console.SetBackColor(palette::kBlack);
   console.ClearScreen();
   state.nav = NavFlags{};
-  LoadSettings(console, files, path, state.settings);
+  LoadSettings(console, storage, path, state.settings);
   state.lastRead = state.settings;
-  state.reread = [&] { return RereadSettings(files, path); };
+  state.reread = [&] { return RereadSettings(storage, path); };
   MainMenu(state);
-  std::optional<std::string> warning = SaveSettings(console, files, path, state.settings, state.lastRead);
+  std::optional<std::string> warning = SaveSettings(console, storage, path, state.settings, state.lastRead);
   console.ClearScreen();
   console.SetTextColor(palette::kLightMagenta);
   console.SetBackColor(palette::kBlack);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/program_exit.h"
-#include "posix/file_system.h"
 #include "screens/state.h"
+#include "settings/store/storage.h"
 
 namespace chvox {
 
@@ -12,6 +12,6 @@ namespace chvox {
 // for standard error the save's warning, if any (the farewell is on the
 // screen, for the terminal to leave behind); fatal errors and Ctrl-Break
 // leave as a ProgramExit.
-ProgramExit RunProgram(State& state, FileSystem& files, const std::string& path);
+ProgramExit RunProgram(State& state, Storage& storage, const std::string& path);
 
 }  // namespace chvox

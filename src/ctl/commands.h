@@ -1,6 +1,7 @@
 #pragma once
-// chvoxctl's commands over the file seam and three streams, so that tests run
-// them in-process; src/ctl/main.cpp only supplies the real files and streams.
+// chvoxctl's commands over the storage seam and three streams, so that tests
+// run them in-process; src/ctl/main.cpp only supplies the real storage and
+// streams.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -12,17 +13,14 @@
 
 #include "ctl/pager_choice.h"
 #include "ctl/status.h"
-
-namespace chvox {
-// Named only: the commands reach the files through ctl/settings_access.h,
-// whose platform's file alone sees the seam's calls.
-class FileSystem;
-}  // namespace chvox
+#include "settings/store/storage.h"
 
 namespace chvox::ctl {
 
 struct Environment {
-  FileSystem& files;
+  // The settings file and the documents: through the store's operations
+  // (settings/store/settings_file.h), and a document through ReadText.
+  Storage& storage;
   // Sleeps; a change waits with it while another program holds the file's lock.
   std::function<void(std::chrono::milliseconds)> pause;
   std::istream& input;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -11,7 +10,6 @@
 #include <system_error>
 
 #include "ctl/messages.h"
-#include "ctl/settings_access.h"
 #include "text/printable.h"
 
 namespace chvox::ctl {
@@ -57,14 +55,15 @@ Result<std::string> ReadDocument(Context& c, const std::string& name) {
       return Result<std::string>(std::move(text));
     });
   }
-  FileText file = ReadFileText(c.env.files, name, kDocumentLimit);
-  if (!file.failedStep.empty()) {
-    return Fail(c.env, Status::kFileError,
-                Printable(name) + ": " + std::string(file.failedStep) + ": " + std::strerror(file.error) +
-                    InDirectory(c.env, name));
+  StoreResult<std::string> read = c.env.storage.ReadText(name, kDocumentLimit);
+  if (const auto* failed = std::get_if<StoreFailure>(&read)) {
+    return Fail(
+        c.env, Status::kFileError,
+        Printable(name) + ": " + std::string(failed->step.what) + ": " + failed->reason + InDirectory(c.env, name));
   }
-  if (file.text.size() > kDocumentLimit) return TooLong(c.env, ShownDocumentName(name));
-  return std::move(file.text);
+  std::string& whole = std::get<std::string>(read);
+  if (whole.size() > kDocumentLimit) return TooLong(c.env, ShownDocumentName(name));
+  return std::move(whole);
 }
 
 }  // namespace

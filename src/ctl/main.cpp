@@ -17,6 +17,7 @@
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
 #include "posix/working_directory.h"
+#include "settings/posix/posix_storage.h"
 
 namespace {
 
@@ -51,13 +52,14 @@ int main(int argc, char** argv) {
   std::ostream out(&outBuffer);
   std::ostream error(&errorBuffer);
   chvox::PosixFileSystem files;
+  chvox::PosixStorage storage(files);
   const auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
   // The pager gets what went before it on standard output first.
   const auto page = [&out](const chvox::ctl::PagerCommand& pager, std::string_view text) {
     out.flush();
     return chvox::ctl::ShowInPager(pager, text);
   };
-  chvox::ctl::Environment environment{files,
+  chvox::ctl::Environment environment{storage,
                                       pause,
                                       in,
                                       out,

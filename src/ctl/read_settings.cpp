@@ -5,7 +5,7 @@
 
 #include "ctl/input.h"
 #include "ctl/messages.h"
-#include "ctl/settings_access.h"
+#include "settings/store/settings_file.h"
 #include "text/printable.h"
 
 namespace chvox::ctl {
@@ -18,20 +18,21 @@ std::optional<std::string> ShortFileWarning(const Context& c, const SettingsFile
 
 Result<SettingsFile> ReadExisting(Context& c) {
   if (c.call.path == kStandardInput) return ReadRecordFromInput(c.env);
-  return OrFileError(c, ReadForLooking(c.env.files, c.call.path)).Then([&c](SettingsFile file) -> Result<SettingsFile> {
-    if (!file.exists) {
-      const std::string where = c.call.path.starts_with('/') ? "" : " in " + DirectoryOf(c.env, c.call.path);
-      return Fail(c.env, Status::kMissingFile,
-                  c.call.FileName() + ": no such settings file" + where +
-                      " (chvoxcfg, or chvoxctl set, load or reset, makes it)");
-    }
-    if (file.readError != 0) {
-      return Fail(
-          c.env, Status::kFileError,
-          Printable(c.call.path) + ": cannot read: " + std::strerror(file.readError) + InDirectory(c.env, c.call.path));
-    }
-    return file;
-  });
+  return OrFileError(c, ReadSettingsFile(c.env.storage, c.call.path, false))
+      .Then([&c](SettingsFile file) -> Result<SettingsFile> {
+        if (!file.exists) {
+          const std::string where = c.call.path.starts_with('/') ? "" : " in " + DirectoryOf(c.env, c.call.path);
+          return Fail(c.env, Status::kMissingFile,
+                      c.call.FileName() + ": no such settings file" + where +
+                          " (chvoxcfg, or chvoxctl set, load or reset, makes it)");
+        }
+        if (file.readError != 0) {
+          return Fail(c.env, Status::kFileError,
+                      Printable(c.call.path) + ": cannot read: " + std::strerror(file.readError) +
+                          InDirectory(c.env, c.call.path));
+        }
+        return file;
+      });
 }
 
 Result<SettingsRecord> ReadRecord(Context& c) {

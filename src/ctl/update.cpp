@@ -9,7 +9,7 @@
 #include "ctl/change_report.h"
 #include "ctl/messages.h"
 #include "ctl/read_settings.h"
-#include "ctl/settings_access.h"
+#include "settings/store/settings_file.h"
 #include "text/printable.h"
 
 namespace chvox::ctl {
@@ -38,7 +38,7 @@ std::optional<RecordBytes> ApplyChange(Context& c, const SettingsFile& file, con
 
 // The dry run: the change's first steps and the outcome, nothing written.
 Status TryChange(Context& c, const SettingsChange& change) {
-  return OrFileError(c, ReadForDryRun(c.env.files, c.call.path)).Then([&](const SettingsFile& file) {
+  return OrFileError(c, ReadSettingsFileForChange(c.env.storage, c.call.path)).Then([&](const SettingsFile& file) {
     Outcome outcome;
     ApplyChange(c, file, change, outcome);
     for (const std::string& warning : outcome.warnings) c.env.error << warning;
@@ -54,8 +54,8 @@ Status Update(Context& c, const SettingsChange& change) {
   Outcome outcome;
   std::optional<StoreFailure> failure;
   BoundedWait wait(c);
-  auto update = UpdateFile(c.env.files, c.call.path, wait,
-                           [&](const SettingsFile& file) { return ApplyChange(c, file, change, outcome); });
+  auto update = UpdateSettingsFile(c.env.storage, c.call.path, wait,
+                                   [&](const SettingsFile& file) { return ApplyChange(c, file, change, outcome); });
   if (auto* failed = std::get_if<StoreFailure>(&update)) {
     failure = std::move(*failed);
   } else if (const auto& late = std::get<SettingsUpdate>(update).lateFailure) {

@@ -79,24 +79,24 @@ class ScreenWait final : public LockWait {
 
 }  // namespace
 
-void LoadSettings(Console& console, FileSystem& files, const std::string& path, SettingsRecord& record) {
+void LoadSettings(Console& console, Storage& storage, const std::string& path, SettingsRecord& record) {
   console.ClearScreen();
-  const SettingsFile file = OrFatalIoError(ReadSettingsFile(files, path, true));
+  const SettingsFile file = OrFatalIoError(ReadSettingsFile(storage, path, true));
   if (!file.Whole()) Beep(console);
   record = RecordOrRecoveryDefaults(file);
 }
 
-std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::string& path) {
-  const StoreResult<SettingsFile> read = ReadSettingsFile(files, path, false);
+std::optional<SettingsRecord> RereadSettings(Storage& storage, const std::string& path) {
+  const StoreResult<SettingsFile> read = ReadSettingsFile(storage, path, false);
   const auto* file = std::get_if<SettingsFile>(&read);
   if (file == nullptr || !file->Whole()) return std::nullopt;
   return DecodeRecord(file->bytes);
 }
 
-std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const std::string& path,
+std::optional<std::string> SaveSettings(Console& console, Storage& storage, const std::string& path,
                                         const SettingsRecord& record, const SettingsRecord& loaded) {
   ScreenWait wait(console);
-  const SettingsUpdate update = OrFatalIoError(UpdateSettingsFile(files, path, wait, [&](const SettingsFile& now) {
+  const SettingsUpdate update = OrFatalIoError(UpdateSettingsFile(storage, path, wait, [&](const SettingsFile& now) {
     if (!now.Whole()) return EncodeRecord(record);
     return EncodeRecord(MergeChanges(loaded, record, DecodeRecord(now.bytes)));
   }));

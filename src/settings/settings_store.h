@@ -8,22 +8,22 @@
 #include <string>
 
 #include "console/console.h"
-#include "posix/file_system.h"
 #include "settings/store/settings_file.h"
 #include "settings/store/settings_record.h"
+#include "settings/store/storage.h"
 
 namespace chvox {
 
 // Creates the file with the first-run defaults when it does not exist; a short
 // or unreadable record gives a beep and the recovery defaults.
-void LoadSettings(Console& console, FileSystem& files, const std::string& path, SettingsRecord& record);
+void LoadSettings(Console& console, Storage& storage, const std::string& path, SettingsRecord& record);
 // The file read again while the editor runs, once its watch saw a change
 // (settings/settings_watch.h): the record it holds now, or nothing when it
 // is gone, holds no whole record, or cannot be read, so that what the
 // screens show stays as it is (the save then says what it must). Nothing is
 // made, written or shown, and nothing waits: a FIFO in the file's place is
 // refused as it opens.
-std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::string& path);
+std::optional<SettingsRecord> RereadSettings(Storage& storage, const std::string& path);
 
 // Saves the session's changes: `loaded` is the base they are told from, the
 // record as LoadSettings gave it or as last read while the editor ran
@@ -37,7 +37,7 @@ std::optional<SettingsRecord> RereadSettings(FileSystem& files, const std::strin
 // second. Ctrl-Break still ends the program. A step that failed once the
 // record was in the file gives the warning for standard error after the
 // farewell (settings/fatal_io_error.h); every other failure ends the program.
-std::optional<std::string> SaveSettings(Console& console, FileSystem& files, const std::string& path,
+std::optional<std::string> SaveSettings(Console& console, Storage& storage, const std::string& path,
                                         const SettingsRecord& record, const SettingsRecord& loaded);
 
 }  // namespace chvox

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "posix/posix_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "support/scratch_directory.h"
 
 namespace chvox {
@@ -24,10 +25,11 @@ class CommandLineTest : public testing::Test {
     std::ofstream("plain.cfg");
   }
 
-  StartRequest Read(const std::vector<std::string>& arguments) { return ReadCommandLine(arguments, "9.8.7", files_); }
+  StartRequest Read(const std::vector<std::string>& arguments) { return ReadCommandLine(arguments, "9.8.7", storage_); }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
   PosixFileSystem files_;
+  PosixStorage storage_{files_};
 };
 
 std::string Describe(const StartRequest& start) {

@@ -13,6 +13,7 @@
 #include "console/host.h"
 #include "posix/posix_file_system.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/store/settings_file.h"
 #include "settings/store/settings_record.h"
 #include "support/scratch_directory.h"
@@ -52,8 +53,9 @@ TEST_F(ProgramTest, EscapeOnTheMenuSavesTheDefaultsAndSaysGoodbye) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   device.Press(keys::kEscape);
-  const ProgramExit end = RunProgram(state, files, kSettingsFileName);
+  const ProgramExit end = RunProgram(state, storage, kSettingsFileName);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.standardError, "");
 
@@ -74,8 +76,9 @@ TEST_F(ProgramTest, ASaveWhoseDirectoryFlushFailsSaysGoodbyeAndWarns) {
   ScriptedDevice device;
   State state(device);
   test::FaultyFileSystem files({test::CallKind::kSync, 2, EIO});  // the copy's, then the directory's
+  PosixStorage storage(files);
   device.Type("2").Type("X").Press(keys::kEscape).Press(keys::kEscape);
-  const ProgramExit end = RunProgram(state, files, kSettingsFileName);
+  const ProgramExit end = RunProgram(state, storage, kSettingsFileName);
   EXPECT_TRUE(files.Fired());
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(test::TrimmedRow(state.console, 1), " Bye for now...");
@@ -91,8 +94,9 @@ TEST_F(ProgramTest, EditsReachTheFileOnlyThroughTheMenusEscape) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   device.Type("2").Type("X").Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(RunProgram(state, storage, kSettingsFileName).status, 0);
   const std::vector<uint8_t> bytes = FileBytes();
   ASSERT_EQ(bytes.size(), kRecordSize);
   EXPECT_EQ(DecodeRecord(std::span<const uint8_t, kRecordSize>(bytes.data(), kRecordSize)).separator, "/***/X");
@@ -105,8 +109,9 @@ TEST_F(ProgramTest, ANamedFileIsTheOneCreatedEditedAndSaved) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   device.Type("2").Type("X").Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, "boards/two/alt.cfg").status, 0);
+  EXPECT_EQ(RunProgram(state, storage, "boards/two/alt.cfg").status, 0);
   std::ifstream in("boards/two/alt.cfg", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(bytes.size(), kRecordSize);
@@ -124,6 +129,7 @@ TEST_F(ProgramTest, AChangeOnDiskShowsAtOnceAndThePersonsChangeIsSaved) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   uint8_t text = 0, heading = 0;
   device.Type("3").Press(keys::kRight);  // the bulletin text's colour 13 made 14
   device.ChangeOnDisk([] {
@@ -137,7 +143,7 @@ TEST_F(ProgramTest, AChangeOnDiskShowsAtOnceAndThePersonsChangeIsSaved) {
     heading = test::AttrAt(state.console, 5, 12) & 0x0F;
   });
   device.Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(RunProgram(state, storage, kSettingsFileName).status, 0);
   EXPECT_EQ(text, 14);
   EXPECT_EQ(heading, 9);
   const SettingsRecord saved = FileRecord();
@@ -151,11 +157,12 @@ TEST_F(ProgramTest, AChangeOnDiskWhileOnTheMenuShowsOnTheNextScreen) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   uint8_t text = 0;
   device.ChangeOnDisk([] { ChangeFile([](SettingsRecord& r) { r.fgText = 12; }); }).Type("3");
   device.Look([&] { text = test::AttrAt(state.console, 4, 15) & 0x0F; });
   device.Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(RunProgram(state, storage, kSettingsFileName).status, 0);
   EXPECT_EQ(text, 12);
   EXPECT_EQ(FileRecord().fgText, 12);
 }
@@ -167,9 +174,10 @@ TEST_F(ProgramTest, TheSaveWritesWhatTheScreenShowsAfterAChangeOnDisk) {
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   device.ChangeOnDisk([] { ChangeFile([](SettingsRecord& r) { r.fgText = 12; }); });
   device.Type("3").Press(keys::kRight).Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(RunProgram(state, storage, kSettingsFileName).status, 0);
   EXPECT_EQ(test::AttrAt(state.console, 1, 1), 0x0D);  // the farewell: the run went through
   EXPECT_EQ(FileRecord().fgText, 13);
 }
@@ -180,12 +188,13 @@ TEST_F(ProgramTest, AFileRemovedWhileTheEditorRunsChangesNothingAndIsSavedAgain)
   ScriptedDevice device;
   State state(device);
   PosixFileSystem files;
+  PosixStorage storage(files);
   uint8_t text = 0;
   device.Type("3").Press(keys::kRight);
   device.ChangeOnDisk([] { std::filesystem::remove("CHVOX.CFG"); });
   device.Look([&] { text = test::AttrAt(state.console, 4, 15) & 0x0F; });
   device.Press(keys::kEscape).Press(keys::kEscape);
-  EXPECT_EQ(RunProgram(state, files, kSettingsFileName).status, 0);
+  EXPECT_EQ(RunProgram(state, storage, kSettingsFileName).status, 0);
   EXPECT_EQ(text, 14);
   SettingsRecord expected;
   ApplyFirstRunDefaults(expected);
@@ -199,8 +208,9 @@ TEST_F(ProgramTest, ABreakEndsTheRunUnsavedWithCtrlBreaksClosingLines) {
   ScriptedDevice host;
   State state(host.device());
   PosixFileSystem files;
+  PosixStorage storage(files);
   host.Type("2").Type("X").Break().Press(keys::kEscape).Press(keys::kEscape);
-  const ProgramExit end = RunOnHost(host, state.console, [&] { return RunProgram(state, files, kSettingsFileName); });
+  const ProgramExit end = RunOnHost(host, state.console, [&] { return RunProgram(state, storage, kSettingsFileName); });
   EXPECT_EQ(end.status, 255);
   EXPECT_EQ(host.ClosingLines(), "^C\n");
   EXPECT_EQ(end.standardError, "");

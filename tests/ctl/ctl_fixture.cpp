@@ -11,6 +11,7 @@
 
 #include "posix/posix_file_system.h"
 #include "posix/working_directory.h"
+#include "settings/posix/posix_storage.h"
 
 namespace chvox::test {
 
@@ -48,7 +49,8 @@ CtlRun CtlFixture::Execute(FileSystem& files, const std::function<void(std::chro
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  ctl::Environment environment{files, pause, in, out, err, terminalWidth, WorkingDirectoryName()};
+  PosixStorage storage(files);
+  ctl::Environment environment{storage, pause, in, out, err, terminalWidth, WorkingDirectoryName()};
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
 }

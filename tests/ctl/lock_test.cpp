@@ -22,6 +22,7 @@
 
 #include "ctl/ctl_fixture.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/store/settings_record.h"
 
@@ -304,7 +305,8 @@ TEST(CtlLock, NothingIsWrittenWhileTheLockIsHeld) {
     std::ostream error(&err);
     std::istringstream input(c.input);
     FaultyFileSystem files(c.fault);
-    ctl::Environment environment{files, [](milliseconds) {}, input, output, error, 0};
+    PosixStorage storage(files);
+    ctl::Environment environment{storage, [](milliseconds) {}, input, output, error, 0};
     std::vector<std::string> arguments{"-C", ctl.Directory().string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     EXPECT_EQ(ctl::RunCtl(arguments, environment), Status::kOk) << err.Text();

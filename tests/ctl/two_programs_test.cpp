@@ -14,6 +14,7 @@
 
 #include "ctl/ctl_fixture.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 
@@ -69,7 +70,8 @@ void RunWriter(CtlFixture& ctl, const Change& change, FileSystem& files, std::at
   SettingsRecord record = loaded;
   change.edit(record);
   // The editor saves CHVOX.CFG in the working directory, which is the fixture's.
-  SaveSettings(console, files, kSettingsFileName, record, loaded);
+  PosixStorage storage(files);
+  SaveSettings(console, storage, kSettingsFileName, record, loaded);
 }
 
 struct InterleaveCase {

@@ -15,6 +15,7 @@
 #include "ctl/commands.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/store/settings_file.h"
 #include "settings/store/settings_record.h"
 
@@ -33,7 +34,8 @@ Result Run(fuzz::MemoryFileSystem& files, std::vector<std::string> arguments, co
   std::ostringstream out;
   std::ostringstream err;
   // Nothing else writes the in-memory directory, so no change ever waits.
-  ctl::Environment environment{files, [](std::chrono::milliseconds) {}, in, out, err};
+  PosixStorage storage(files);
+  ctl::Environment environment{storage, [](std::chrono::milliseconds) {}, in, out, err};
   const Status status = ctl::RunCtl(arguments, environment);
   FUZZ_REQUIRE(files.OpenDescriptors() == 0);
   return {status, out.str()};

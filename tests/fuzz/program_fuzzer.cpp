@@ -23,6 +23,7 @@
 #include "console/program_exit.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/settings_store.h"
 #include "settings/store/settings_record.h"
 #include "support/scripted_device.h"
@@ -97,13 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ByteReader input({data, size});
   fuzz::MemoryFileSystem files;
   PutSettingsFile(input, files);
+  PosixStorage storage(files);
   ScriptedDevice device;
   PressKeys(input, device);
 
   State state(device);
   int status = -1;
   try {
-    status = RunProgram(state, files, kSettingsFileName).status;
+    status = RunProgram(state, storage, kSettingsFileName).status;
   } catch (const ProgramExit& exit) {
     std::fprintf(stderr, "program ended early with %d: %s%s\n", exit.status, exit.standardOutput.c_str(),
                  exit.standardError.c_str());

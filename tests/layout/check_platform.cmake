@@ -19,6 +19,7 @@ set(folders
     "src/form ^$"
     "src/screens ^$"
     "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$"
+    "src/app ^src/app/main\\.cpp$"
     "src/console ^src/console/(terminal/|windows/(console_host|control_events)\\.(cpp|h)$)")
 
 set(system_header "^#include <(unistd|fcntl|termios|poll|signal|term|dirent|pthread|windows)\\.h>|^#include <sys/")

@@ -18,6 +18,7 @@
 #include "posix/posix_file_system.h"
 #include "settings/child_process.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"
@@ -802,7 +803,7 @@ struct RunResult {
 struct ScenarioSteps {
   std::optional<std::string> (*prepare)(struct stat& owner);
   // The save's warning, if any.
-  std::optional<std::string> (*operate)(test::FaultyFileSystem& files, Console& console, SettingsRecord& record);
+  std::optional<std::string> (*operate)(Storage& storage, Console& console, SettingsRecord& record);
   void (*check)(const RunResult& run);
 };
 
@@ -853,13 +854,13 @@ std::optional<std::string> SharedLinksToAFile(struct stat& owner) {
   return std::nullopt;
 }
 
-std::optional<std::string> Load(test::FaultyFileSystem& files, Console& console, SettingsRecord& record) {
-  LoadSettings(console, files, kSettingsFileName, record);
+std::optional<std::string> Load(Storage& storage, Console& console, SettingsRecord& record) {
+  LoadSettings(console, storage, kSettingsFileName, record);
   return std::nullopt;
 }
 
-std::optional<std::string> Save(test::FaultyFileSystem& files, Console&, SettingsRecord&) {
-  return SaveSettings(files, SampleRecord(2));
+std::optional<std::string> Save(Storage& storage, Console&, SettingsRecord&) {
+  return SaveSettings(storage, SampleRecord(2));
 }
 
 // A load beeps only on a failed read, and gives the recovery set then; one
@@ -979,11 +980,12 @@ TEST_P(SettingsFaultTest, FailsWithItsLineAndLosesNothing) {
   const ino_t inode = InodeOf(kSettingsFileName);
 
   test::FaultyFileSystem files(c.fault, c.traits);
+  PosixStorage storage(files);
   ScriptedDevice device;
   Console console(device);
   SettingsRecord record = SampleRecord(7);
   std::optional<std::string> warning;
-  const std::optional<ProgramExit> exit = test::Attempt([&] { warning = steps.operate(files, console, record); });
+  const std::optional<ProgramExit> exit = test::Attempt([&] { warning = steps.operate(storage, console, record); });
   ASSERT_TRUE(files.Fired()) << "the planned failure never happened";
 
   if (c.status == 0) {
@@ -1063,13 +1065,14 @@ TEST(SettingsFullDiskTest, ASaveOntoAFullDiskFailsWith101AndKeepsTheOldFile) {
     if (chdir(where.c_str()) != 0) throw std::runtime_error("cannot enter the tmpfs");
 
     PosixFileSystem files;
+    PosixStorage storage(files);
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;
-    LoadSettings(console, files, kSettingsFileName, record);  // the first run writes the old file
+    LoadSettings(console, storage, kSettingsFileName, record);  // the first run writes the old file
     FillUp("filler");
     std::vector<std::string> fields;
-    test::AppendExit(fields, test::Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
+    test::AppendExit(fields, test::Attempt([&] { SaveSettings(storage, SampleRecord(2)); }));
     const std::optional<std::vector<uint8_t>> bytes = FileBytes(kSettingsFileName);
     fields.push_back(bytes ? std::string(bytes->begin(), bytes->end()) : "missing");
     for (const std::string& name : Entries(".")) fields.push_back(name);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "posix/posix_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store/settings_table.h"
@@ -82,7 +83,8 @@ TEST(SettingsMerge, ThePersonsChangesGoOverTheFileAsItIsAtTheSave) {
     ScriptedDevice device;
     Console console(device);
     PosixFileSystem files;
-    SaveSettings(console, files, kSettingsFileName, With(c.loaded, c.edit), c.loaded);
+    PosixStorage storage(files);
+    SaveSettings(console, storage, kSettingsFileName, With(c.loaded, c.edit), c.loaded);
     EXPECT_EQ(FileBytes(kSettingsFileName), c.saved);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
     EXPECT_TRUE(device.Events().empty());  // no wait, so no pause

@@ -31,6 +31,7 @@
 #include "settings/child_process.h"
 #include "settings/fatal_io_error.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"
@@ -249,8 +250,9 @@ TEST_P(SaveWhereverWritableTest, SavesAndKeepsEverythingAboutTheFile) {
     if (c.bindMounted) BindMount();
     if (c.saver == Saver::kNobody) test::BecomeNobody();
     PosixFileSystem files;
+    PosixStorage storage(files);
     std::vector<std::string> fields;
-    test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
+    test::AppendExit(fields, Attempt([&] { SaveSettings(storage, SampleRecord(2)); }));
     return fields;
   });
   if (child.skipReason) GTEST_SKIP() << *child.skipReason;
@@ -277,6 +279,7 @@ class SaveTest : public testing::Test {
  protected:
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
   PosixFileSystem files_;
+  PosixStorage storage_{files_};
 };
 
 // A link that dangles when the save comes is refused as at start: the file it
@@ -291,7 +294,7 @@ TEST_F(SaveTest, ALinkThatDanglesAtSaveTimeIsFatalAndNothingIsCreated) {
   for (const auto& [link, shown] : links) {
     SCOPED_TRACE(shown);
     fs::create_symlink(link, kSettingsFileName);
-    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
+    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(storage_, SampleRecord(2)); });
     ASSERT_TRUE(save.has_value());
     EXPECT_EQ(save->status, 5);
     EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.resolve.\n");
@@ -309,7 +312,7 @@ TEST_F(SaveTest, AChainOfLinksStaysAndItsLastTargetGetsTheRecord) {
   WriteFileBytes("a/b/real.cfg", kOld);
   fs::create_symlink("b/real.cfg", "a/middle");
   fs::create_symlink(fs::absolute("a/middle"), kSettingsFileName);
-  SaveSettings(files_, SampleRecord(2));
+  SaveSettings(storage_, SampleRecord(2));
   EXPECT_EQ(FileBytes("a/b/real.cfg"), kNew);
   EXPECT_TRUE(fs::is_symlink("a/middle"));
   EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
@@ -343,12 +346,13 @@ TEST_F(SaveTest, EveryFileThatIsNotARegularFileIs005AndStaysAsItWas) {
     }
     const auto type = fs::symlink_status(kSettingsFileName).type();
     SettingsRecord record;
-    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files_, kSettingsFileName, record); });
+    const std::optional<ProgramExit> load =
+        Attempt([&] { LoadSettings(console, storage_, kSettingsFileName, record); });
     ASSERT_TRUE(load.has_value());
     EXPECT_EQ(load->status, 5);
     EXPECT_EQ(load->standardOutput, "Runtime error 005 at LoadSettings.open.\n");
     EXPECT_NE(load->standardError.find("not a regular file"), std::string::npos) << load->standardError;
-    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
+    const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(storage_, SampleRecord(2)); });
     ASSERT_TRUE(save.has_value());
     EXPECT_EQ(save->status, 5);
     EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.check.\n");
@@ -371,13 +375,14 @@ TEST_F(SaveTest, AWorkingDirectoryDeeperThanPathMaxLoadsAndSaves) {
     WriteFileBytes("real/settings.cfg", kOld);
     Must(symlink("real/settings.cfg", kSettingsFileName) == 0, "symlink");
     PosixFileSystem files;
+    PosixStorage storage(files);
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;
     std::vector<std::string> fields;
-    test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); }));
+    test::AppendExit(fields, Attempt([&] { LoadSettings(console, storage, kSettingsFileName, record); }));
     fields.push_back(record == SampleRecord(1) ? "loaded" : "not loaded");
-    test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
+    test::AppendExit(fields, Attempt([&] { SaveSettings(storage, SampleRecord(2)); }));
     fields.push_back(FileBytes("real/settings.cfg") == kNew ? "saved" : "not saved");
     fields.push_back(fs::is_symlink(kSettingsFileName) ? "link" : "no link");
     for (const std::string& name : Entries(".")) fields.push_back(name);
@@ -416,15 +421,16 @@ TEST_F(SaveTest, AFileSizeLimitBelowARecordIs101AndLeavesEverythingAsItWas) {
       const rlimit limit{100, 100};
       Must(setrlimit(RLIMIT_FSIZE, &limit) == 0, "setrlimit");
       PosixFileSystem files;
+      PosixStorage storage(files);
       ScriptedDevice device;
       Console console(device);
       SettingsRecord record;
       std::vector<std::string> fields;
       test::AppendExit(fields, Attempt([&] {
                          if (c.existing) {
-                           SaveSettings(files, SampleRecord(2));
+                           SaveSettings(storage, SampleRecord(2));
                          } else {
-                           LoadSettings(console, files, kSettingsFileName, record);
+                           LoadSettings(console, storage, kSettingsFileName, record);
                          }
                        }));
       return fields;
@@ -489,7 +495,7 @@ TEST_F(SaveTest, LeftoversOfWritersThatAreGoneAreRemovedAndNothingElse) {
   WriteFileBytes("operator.cfg", kOld);
   fs::create_hard_link("operator.cfg", linked);
 
-  SaveSettings(files_, SampleRecord(2));
+  SaveSettings(storage_, SampleRecord(2));
   std::vector<std::string> expected = kept;
   expected.insert(expected.end(), {kSettingsFileName, big, directory, linked, "operator.cfg"});
   std::sort(expected.begin(), expected.end());
@@ -561,10 +567,11 @@ TEST(SaveLinkRule, ALinkPlantedInAStickyWorldWritableDirectoryIsRefused) {
       path = "mine.cfg";
     }
     PosixFileSystem files;
+    PosixStorage storage(files);
     NeverWait wait;
     const std::optional<ProgramExit> save = Attempt([&] {
       const SettingsUpdate update = OrFatalIoError(
-          UpdateSettingsFile(files, path, wait, [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); }));
+          UpdateSettingsFile(storage, path, wait, [](const SettingsFile&) { return EncodeRecord(SampleRecord(2)); }));
       EXPECT_FALSE(update.lateFailure.has_value());
     });
     EXPECT_EQ(FileBytes("private.cfg"), c.followed ? kNew : kOld);
@@ -596,12 +603,13 @@ TEST(SaveLongName, ANewFileWithTheLongestNameIsMadeAndSavedAgain) {
     const std::string leftover = ".chvox-" + name.substr(0, 255 - 7 - dead.size()) + dead;
     for (const bool unnamedFiles : {true, false}) {
       test::FaultyFileSystem files({test::CallKind::kLock, 0, 0}, test::Traits{unnamedFiles});
+      PosixStorage storage(files);
       NeverWait wait;
       for (const int variant : {1, 2}) {  // made, then saved again
         if (variant == 2) WriteFileBytes(leftover, kOld);
         const std::optional<ProgramExit> save = Attempt([&] {
           const SettingsUpdate update = OrFatalIoError(UpdateSettingsFile(
-              files, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); }));
+              storage, name, wait, [&](const SettingsFile&) { return EncodeRecord(SampleRecord(variant)); }));
           EXPECT_FALSE(update.lateFailure.has_value());
         });
         EXPECT_FALSE(save.has_value()) << save->standardError;

@@ -11,6 +11,7 @@
 #include "posix/posix_file_system.h"
 #include "settings/child_process.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/store_fixtures.h"
 #include "support/screen_text.h"
@@ -44,12 +45,13 @@ class UmaskGuard {
 
 class SettingsStoreTest : public testing::Test {
  protected:
-  void Load() { LoadSettings(console_, files_, kSettingsFileName, record_); }
+  void Load() { LoadSettings(console_, storage_, kSettingsFileName, record_); }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
   ScriptedDevice device_;
   Console console_{device_};
   PosixFileSystem files_;
+  PosixStorage storage_{files_};
   SettingsRecord record_ = SampleRecord(9);
 };
 
@@ -98,7 +100,7 @@ TEST_F(SettingsStoreTest, ALongerFileGivesItsFirstRecordAndIsSavedAsExactlyOne) 
   EXPECT_EQ(device_.BeepCount(), 0);
   EXPECT_EQ(FileBytes(kSettingsFileName), stored);
 
-  SaveSettings(files_, SampleRecord(2));
+  SaveSettings(storage_, SampleRecord(2));
   EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
   EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
 }
@@ -112,7 +114,7 @@ TEST_F(SettingsStoreTest, AnUnchangedRecordIsStillWritten) {
   Load();
   struct stat before {};
   ASSERT_EQ(stat(kSettingsFileName, &before), 0);
-  SaveSettings(files_, record_);
+  SaveSettings(storage_, record_);
   struct stat after {};
   ASSERT_EQ(stat(kSettingsFileName, &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);
@@ -128,7 +130,7 @@ TEST_F(SettingsStoreTest, ADirectoryNamedLikeTheFileIsFatalAndStaysADirectory) {
   EXPECT_NE(load->standardError.find("CHVOX.CFG"), std::string::npos) << load->standardError;
   EXPECT_NE(load->standardError.find("Is a directory"), std::string::npos) << load->standardError;
 
-  const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(files_, SampleRecord(2)); });
+  const std::optional<ProgramExit> save = Attempt([&] { SaveSettings(storage_, SampleRecord(2)); });
   ASSERT_TRUE(save.has_value());
   EXPECT_EQ(save->status, 5);
   EXPECT_EQ(save->standardOutput, "Runtime error 005 at SaveSettings.check.\n");
@@ -156,10 +158,11 @@ class ProtectedFileTest : public SettingsStoreTest {
       ScriptedDevice device;
       Console console(device);
       PosixFileSystem files;
+      PosixStorage storage(files);
       SettingsRecord record;
       std::vector<std::string> fields;
-      test::AppendExit(fields, Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); }));
-      if (save) test::AppendExit(fields, Attempt([&] { SaveSettings(files, SampleRecord(2)); }));
+      test::AppendExit(fields, Attempt([&] { LoadSettings(console, storage, kSettingsFileName, record); }));
+      if (save) test::AppendExit(fields, Attempt([&] { SaveSettings(storage, SampleRecord(2)); }));
       return fields;
     });
   }
@@ -207,7 +210,7 @@ TEST_F(SettingsStoreTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheRecord) {
   Load();
   EXPECT_EQ(record_, SampleRecord(1));
 
-  SaveSettings(files_, SampleRecord(2));
+  SaveSettings(storage_, SampleRecord(2));
   EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
   EXPECT_EQ(fs::read_symlink(kSettingsFileName), "real/settings.cfg");
   EXPECT_EQ(FileBytes("real/settings.cfg"), AsVector(EncodeRecord(SampleRecord(2))));
@@ -239,7 +242,7 @@ TEST_F(SettingsStoreTest, SavingKeepsTheFilesModeAndOwner) {
       ASSERT_EQ(chown(kSettingsFileName, nobody->pw_uid, nobody->pw_gid), 0);
       ASSERT_EQ(chmod(kSettingsFileName, mode), 0);
     }
-    SaveSettings(files_, SampleRecord(2));
+    SaveSettings(storage_, SampleRecord(2));
     EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
     EXPECT_EQ(ModeOf(kSettingsFileName), mode);
     if (root) {
@@ -254,7 +257,7 @@ TEST_F(SettingsStoreTest, SavingKeepsTheFilesModeAndOwner) {
 
 TEST_F(SettingsStoreTest, AFileRemovedDuringTheRunIsMadeAgainWithTheUsualMode) {
   const UmaskGuard mask(027);
-  SaveSettings(files_, SampleRecord(2));
+  SaveSettings(storage_, SampleRecord(2));
   EXPECT_EQ(FileBytes(kSettingsFileName), AsVector(EncodeRecord(SampleRecord(2))));
   EXPECT_EQ(ModeOf(kSettingsFileName), 0640u);
   EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
@@ -275,11 +278,12 @@ TEST(FirstRunRace, AFileAnotherWriterMadeMeanwhileIsRead) {
     SCOPED_TRACE(static_cast<int>(when));
     const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
     test::FaultyFileSystem files({test::CallKind::kLock, 0, 0});
+    PosixStorage storage(files);
     files.After(when, nth, [] { WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1)))); });
     ScriptedDevice device;
     Console console(device);
     SettingsRecord record;
-    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, files, kSettingsFileName, record); });
+    const std::optional<ProgramExit> load = Attempt([&] { LoadSettings(console, storage, kSettingsFileName, record); });
     EXPECT_FALSE(load.has_value()) << load->standardOutput << load->standardError;
     EXPECT_EQ(record, SampleRecord(1));
     EXPECT_EQ(device.BeepCount(), 0);
@@ -308,12 +312,13 @@ TEST(SaveWait, ABreakDuringTheWaitForTheLockEndsTheProgramWithNothingWritten) {
     const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
     WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
     test::FaultyFileSystem files({test::CallKind::kLock, 1, EWOULDBLOCK});
+    PosixStorage storage(files);
     ScriptedDevice device;
     c.script(device);
     Console console(device);
     const SettingsRecord loaded = SampleRecord(1);
     const std::optional<ProgramExit> save =
-        Attempt([&] { SaveSettings(console, files, kSettingsFileName, SampleRecord(2), loaded); });
+        Attempt([&] { SaveSettings(console, storage, kSettingsFileName, SampleRecord(2), loaded); });
     EXPECT_EQ(save.has_value(), c.broken);
     EXPECT_EQ(device.KeysLeft(), 0U);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
@@ -349,8 +354,9 @@ class SaveWithoutFileLocks : public testing::Test {
     }));
   }
   void Save(test::FaultyFileSystem& files) {
+    PosixStorage storage(files);
     const SettingsRecord mine = SampleRecord(2);
-    SaveSettings(console_, files, kSettingsFileName, mine, test::UnlikeInEverySetting(mine));
+    SaveSettings(console_, storage, kSettingsFileName, mine, test::UnlikeInEverySetting(mine));
   }
 
   test::ScratchDirectory scratch_{test::ScratchDirectory::Enter::Yes};
@@ -366,6 +372,7 @@ TEST_F(SaveWithoutFileLocks, ALockFileHeldByAnotherWriterIsWaitedForAndNamed) {
   const std::string holder = host_ + " " + std::to_string(getppid()) + "\n";
   WriteFileBytes("CHVOX.CFG.lock", std::vector<uint8_t>(holder.begin(), holder.end()));
   test::FaultyFileSystem files({test::CallKind::kLock, 0, 0}, {.locks = false});
+  PosixStorage storage(files);
   std::vector<std::string> notice;
   size_t pauses = 0;
   files.After(test::CallKind::kLock, 30, [&] {  // 29 tries of 50 ms waited
@@ -389,6 +396,7 @@ TEST_F(SaveWithoutFileLocks, ALockFileHeldByAnotherWriterIsWaitedForAndNamed) {
 TEST_F(SaveWithoutFileLocks, WhereNoLockCanBeTakenTheSaveSaysWhyAndTriesAgainEachSecond) {
   WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
   test::FaultyFileSystem files({test::CallKind::kCreate, 1, EACCES}, {.locks = false});
+  PosixStorage storage(files);
   std::vector<std::string> notice;
   size_t pauses = 0;
   files.After(test::CallKind::kLock, 2, [&] {
@@ -411,6 +419,7 @@ TEST_F(SaveWithoutFileLocks, WhereNoLockCanBeTakenTheSaveSaysWhyAndTriesAgainEac
 TEST_F(SaveWithoutFileLocks, ANoticeInPlaceOfAnotherLeavesNoneOfItsWords) {
   WriteFileBytes(kSettingsFileName, AsVector(EncodeRecord(SampleRecord(1))));
   test::FaultyFileSystem files({test::CallKind::kCreate, 1, EACCES}, {.locks = false});
+  PosixStorage storage(files);
   std::vector<std::string> notice;
   files.After(test::CallKind::kLock, 2, [&] {
     const std::string holder = "elsewhere.example 4711\n";

@@ -12,6 +12,7 @@
 
 #include "posix/posix_file_system.h"
 #include "settings/faulty_file_system.h"
+#include "settings/posix/posix_storage.h"
 #include "settings/settings_store.h"
 #include "settings/store_fixtures.h"
 
@@ -59,7 +60,8 @@ TEST(SettingsWatch, ReportsWhatAWriterDoesToTheFileAndNothingElse) {
       {"TheStoresOwnSave", existing,
        [] {
          PosixFileSystem files;
-         SaveSettings(files, SampleRecord(2));
+         PosixStorage storage(files);
+         SaveSettings(storage, SampleRecord(2));
        },
        true},
       {"AWriteInPlace", existing, [] { WriteRecord("CHVOX.CFG", 2); }, true},
@@ -69,7 +71,8 @@ TEST(SettingsWatch, ReportsWhatAWriterDoesToTheFileAndNothingElse) {
       {"ARead", existing,
        [] {
          PosixFileSystem files;
-         RereadSettings(files, "CHVOX.CFG");
+         PosixStorage storage(files);
+         RereadSettings(storage, "CHVOX.CFG");
        },
        false},
       {"ItsRemoval", existing, [] { fs::remove("CHVOX.CFG"); }, false},
@@ -156,7 +159,8 @@ TEST(SettingsWatch, ARereadGivesTheWholeRecordOrNothing) {
     c.setUp();
     const std::vector<std::string> before = test::Entries(".");
     test::FaultyFileSystem files(c.fault.value_or(test::Fault{test::CallKind::kRead, 0, 0}));
-    EXPECT_EQ(RereadSettings(files, "CHVOX.CFG"), c.read);
+    PosixStorage storage(files);
+    EXPECT_EQ(RereadSettings(storage, "CHVOX.CFG"), c.read);
     EXPECT_EQ(files.Fired(), c.fault.has_value());
     EXPECT_EQ(test::Entries("."), before);  // nothing made or removed
   }

@@ -78,10 +78,10 @@ SettingsRecord UnlikeInEverySetting(const SettingsRecord& record) {
 
 namespace chvox {
 
-std::optional<std::string> SaveSettings(FileSystem& files, const SettingsRecord& record) {
+std::optional<std::string> SaveSettings(Storage& storage, const SettingsRecord& record) {
   ScriptedDevice device;
   Console console(device);
-  return SaveSettings(console, files, kSettingsFileName, record, test::UnlikeInEverySetting(record));
+  return SaveSettings(console, storage, kSettingsFileName, record, test::UnlikeInEverySetting(record));
 }
 
 }  // namespace chvox

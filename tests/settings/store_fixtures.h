@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/program_exit.h"
-#include "posix/file_system.h"
 #include "settings/store/settings_record.h"
+#include "settings/store/storage.h"
 #include "support/scratch_directory.h"
 
 namespace chvox::test {
@@ -47,6 +47,6 @@ namespace chvox {
 // The editor's save of a session that changed every setting: `record` whole,
 // over whatever the file holds, through the same steps and lock. Gives the
 // warning of a step that failed once the record was in the file.
-std::optional<std::string> SaveSettings(FileSystem& files, const SettingsRecord& record);
+std::optional<std::string> SaveSettings(Storage& storage, const SettingsRecord& record);
 
 }  // namespace chvox

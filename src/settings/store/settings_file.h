@@ -1,13 +1,14 @@
 #pragma once
-// Reading and writing the settings file, with no console in it: the editor's
-// load and save steps and chvoxctl both stand on these two operations. A
-// failed step is their result (settings/store_failure.h), for the program to
+// Reading and writing the settings file, with no console and no platform in
+// it: the editor's load and save steps and chvoxctl both stand on these
+// operations, run as steps of a storage (settings/store/storage.h). A failed
+// step is their result (settings/store/store_failure.h), for the program to
 // word.
 #include <string>
 
-#include "posix/file_system.h"
 #include "settings/store/file_record.h"
 #include "settings/store/lock_wait.h"
+#include "settings/store/storage.h"
 
 namespace chvox {
 
@@ -17,7 +18,7 @@ namespace chvox {
 // way); else the file is only opened for reading, and reported missing. A
 // file that is not a regular file is refused. A read that fails is reported
 // in `readError`.
-StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string& path, bool create);
+StoreResult<SettingsFile> ReadSettingsFile(Storage& storage, const std::string& path, bool create);
 
 // The file as a change would find it, for a dry run that must fail where the
 // change would: the path followed and the file opened for reading and
@@ -26,17 +27,18 @@ StoreResult<SettingsFile> ReadSettingsFile(FileSystem& files, const std::string&
 // written or removed. The failed step is the one the change would fail at,
 // in its words. (A file that opens for writing in a directory that takes no
 // new file is saved in place: no failure.)
-StoreResult<SettingsFile> ReadSettingsFileForChange(FileSystem& files, const std::string& path);
+StoreResult<SettingsFile> ReadSettingsFileForChange(Storage& storage, const std::string& path);
 
 // Every change of the file goes through here, so that writers take turns:
 // with the writers' lock held (waiting as `wait` allows), the file is read
 // as it is now, `change` gives the record, and the record replaces the
 // file's whole content; the lock is let go once the record is on disk. The
-// lock is the file's flock, or on a file system without locks the lock file
-// beside it (settings/store/lock_file.h); nothing is written without one. A
+// lock is the storage's (the POSIX storage's is the file's flock, or on a
+// file system without locks a lock file beside it); nothing is written
+// without one. A
 // failed step before the record is in the file is the result, with the file
 // as it was: a file that cannot be read then fails with nothing written.
-StoreResult<SettingsUpdate> UpdateSettingsFile(FileSystem& files, const std::string& path, LockWait& wait,
+StoreResult<SettingsUpdate> UpdateSettingsFile(Storage& storage, const std::string& path, LockWait& wait,
                                                const RecordChange& change);
 
 }  // namespace chvox

@@ -32,4 +32,9 @@ StoreFailure FailureOf(const IoStep& step, int error, std::string_view file) {
   return {step, DosErrorCode(error, step.direction), std::strerror(error), std::string(file)};
 }
 
+StoreFailure Refusal(const IoStep& step, std::string_view reason, std::string_view file) {
+  constexpr int kAccessDenied = 5;
+  return {step, kAccessDenied, std::string(reason), std::string(file)};
+}
+
 }  // namespace chvox

@@ -42,5 +42,9 @@ int DosErrorCode(int error, IoDirection direction);
 
 // A failure with a positive errno value: its DOS number and the system's reason.
 StoreFailure FailureOf(const IoStep& step, int error, std::string_view file);
+// A step the store refuses on its own account, with no errno of the
+// system's (a file that is not a regular file, a link it will not follow):
+// access denied, in the store's words.
+StoreFailure Refusal(const IoStep& step, std::string_view reason, std::string_view file);
 
 }  // namespace chvox

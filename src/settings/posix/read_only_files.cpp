@@ -1,17 +1,16 @@
-#include "ctl/posix_read_only_files.h"
+#include "settings/posix/read_only_files.h"
 
 #include <fcntl.h>
 
 #include <cerrno>
 
-namespace chvox::ctl {
+namespace chvox {
 
 int ReadOnlyFiles::OpenAt(int directory, const std::string& name, int flags, mode_t mode) {
   if ((flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return -EROFS;
   // Without O_NONBLOCK, opening a FIFO for reading waits for a writer; the
   // store refuses what it opened as not a regular file.
   if ((flags & O_PATH) != 0) return files_.OpenAt(directory, name, flags, mode);
-  if (opening_ == Opening::kForReading) flags = (flags & ~O_ACCMODE) | O_RDONLY;
   return files_.OpenAt(directory, name, flags | O_NONBLOCK, mode);
 }
 
@@ -27,4 +26,4 @@ int ReadOnlyFiles::ChangeOwner(int, uid_t, gid_t) { return -EROFS; }
 int ReadOnlyFiles::SetAttribute(int, const std::string&, std::span<const uint8_t>) { return -EROFS; }
 int ReadOnlyFiles::RemoveAttribute(int, const std::string&) { return -EROFS; }
 
-}  // namespace chvox::ctl
+}  // namespace chvox

@@ -1,4 +1,4 @@
-#include "settings/store/lock_file.h"
+#include "settings/posix/lock_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

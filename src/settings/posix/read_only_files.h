@@ -1,21 +1,18 @@
 #pragma once
-// The file system as the reading commands see it: the settings file opens for
-// reading only, so a file the user may read but not write reads as well, and
-// nothing a reading command does can change, create or remove a file.
+// The file system as a read sees it: a reading command's, the editor's second
+// look and a dry run's, which must fail where the change would and change
+// nothing. A file opens as asked (a dry run opens for writing, as the change
+// would, to learn whether it may), but every change is refused: nothing a
+// read does can change, create or remove a file.
 #include "posix/file_system.h"
 
-namespace chvox::ctl {
+namespace chvox {
 
 class ReadOnlyFiles final : public FileSystem {
  public:
-  // kAsAsked: a dry run opens the file for writing, as the change would, to
-  // learn whether it may; every change is still refused.
-  enum class Opening { kForReading, kAsAsked };
-  explicit ReadOnlyFiles(FileSystem& files, Opening opening = Opening::kForReading)
-      : files_(files), opening_(opening) {}
+  explicit ReadOnlyFiles(FileSystem& files) : files_(files) {}
 
-  // Opens for reading whatever access is asked (unless kAsAsked), and
-  // without waiting (a FIFO); creating or truncating fails.
+  // Opens without waiting (a FIFO); creating or truncating fails.
   int OpenAt(int directory, const std::string& name, int flags, mode_t mode) override;
   ssize_t Read(int fd, std::span<uint8_t> buffer) override { return files_.Read(fd, buffer); }
   int Close(int fd) override { return files_.Close(fd); }
@@ -59,7 +56,6 @@ class ReadOnlyFiles final : public FileSystem {
 
  private:
   FileSystem& files_;
-  Opening opening_;
 };
 
-}  // namespace chvox::ctl
+}  // namespace chvox

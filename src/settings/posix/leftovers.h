@@ -1,0 +1,27 @@
+#pragma once
+// The names new copies have while they have one, and the clean-up of those
+// that saves killed before their swap left behind.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "posix/file_system.h"
+#include "settings/posix/target.h"
+
+namespace chvox {
+
+// The random part of a copy's name, from bits no other process can foresee.
+std::string RandomPart(uint64_t bits);
+// The name of a copy of the file `name` made by `writer`:
+// ".chvox-CHVOX.CFG.4711.Xq3kP0aZ".
+std::string TemporaryName(const std::string& name, pid_t writer, std::string_view random);
+
+// Removes what saves killed before they could rename left beside the
+// target: names of its kind whose writer is gone, each a regular file with
+// one link and no more than a record in it, as this program makes them.
+// Anything else is left alone, and so is a directory that cannot be listed.
+void RemoveLeftovers(FileSystem& files, const Target& target);
+
+}  // namespace chvox
