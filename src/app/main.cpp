@@ -15,7 +15,7 @@
 #include "posix/posix_file_system.h"
 #include "posix/standard_descriptors.h"
 #include "settings/posix/posix_storage.h"
-#include "settings/settings_watch.h"
+#include "settings/posix/settings_watch.h"
 
 #ifndef CHVOX_VERSION
 #define CHVOX_VERSION "unknown"

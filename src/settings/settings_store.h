@@ -18,7 +18,7 @@ namespace chvox {
 // or unreadable record gives a beep and the recovery defaults.
 void LoadSettings(Console& console, Storage& storage, const std::string& path, SettingsRecord& record);
 // The file read again while the editor runs, once its watch saw a change
-// (settings/settings_watch.h): the record it holds now, or nothing when it
+// (settings/posix/settings_watch.h): the record it holds now, or nothing when it
 // is gone, holds no whole record, or cannot be read, so that what the
 // screens show stays as it is (the save then says what it must). Nothing is
 // made, written or shown, and nothing waits: a FIFO in the file's place is

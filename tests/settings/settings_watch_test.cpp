@@ -1,6 +1,6 @@
 // The editor's watch on its settings file while it runs, and its reads of
 // the file when the watch saw a change.
-#include "settings/settings_watch.h"
+#include "settings/posix/settings_watch.h"
 
 #include <fcntl.h>
 #include <poll.h>

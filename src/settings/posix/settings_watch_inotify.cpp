@@ -11,7 +11,7 @@
 
 #include "path/path.h"
 #include "posix/unique_fd.h"
-#include "settings/settings_watch.h"
+#include "settings/posix/settings_watch.h"
 
 namespace chvox {
 namespace {
