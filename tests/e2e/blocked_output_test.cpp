@@ -78,6 +78,18 @@ INSTANTIATE_TEST_SUITE_P(E2e, BlockedOutput,
                                            BreakCase{"Hup", SIGHUP}),
                          ByName{});
 
+// Whether the process catches `signal`: its bit in /proc/PID/status's SigCgt.
+// A write counted before then may be a sanitizer's own, not the set-up's.
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return ((mask >> (signal - 1)) & 1U) != 0;
+  }
+  return false;
+}
+
 // The output stopped before the program took the terminal: the break ends
 // the run as well, from the set-up's first string on.
 TEST(BlockedOutput, BreakWhileTheSetUpWaits) {
@@ -99,8 +111,9 @@ TEST(BlockedOutput, BreakWhileTheSetUpWaits) {
   ASSERT_EQ(write(writer, "\n", 1), 1);
   close(writer);
   // Its first write is the set-up's.
-  ASSERT_TRUE(WaitFor(session, [&] { return IoCountsOf(session.Pid()).writeCalls > writes; }))
-      << "the program never wrote the set-up";
+  ASSERT_TRUE(WaitFor(session, [&] {
+    return Catches(session.Pid(), SIGTERM) && IoCountsOf(session.Pid()).writeCalls > writes;
+  })) << "the program never wrote the set-up";
   ASSERT_TRUE(session.Running());
   ASSERT_EQ(session.BytesWritten(), 0U) << "the output was not stopped in time";
   session.Signal(SIGTERM);
