@@ -4,6 +4,7 @@
 
 #include "ctl/changes.h"
 #include "ctl/json_output.h"
+#include "text/printable.h"
 
 namespace chvox::ctl {
 
@@ -19,10 +20,15 @@ void Report(Context& c, const Outcome& outcome) {
     report["created"] = outcome.created;
     report["dryRun"] = dryRun;
     report["changes"] = JsonChanges(outcome.before, outcome.after);
+    if (c.call.Has(kBackup)) report["backup"] = outcome.backup ? Json(JsonName(*outcome.backup)) : Json(nullptr);
     if (outcome.lateFailure) report["warning"] = *outcome.lateFailure;
     WriteJson(c.env, report);
     return;
   }
+  // The backup's name is said whether or not the changes are.
+  if (outcome.backup) c.env.output << c.call.FileName() << ": backed up as " << Printable(*outcome.backup) << '\n';
+  if (dryRun && c.call.Has(kBackup) && outcome.written && !outcome.created)
+    c.env.output << c.call.FileName() << ": a backup would be kept first\n";
   if (!dryRun && !c.call.Has(kVerbose)) return;
   if (outcome.created) {
     c.env.output << c.call.FileName() << (dryRun ? ": would be made" : ": made") << " from the first-run defaults\n";

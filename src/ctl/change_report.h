@@ -18,6 +18,7 @@ struct Outcome {
   bool written = false;                    // its bytes are replaced (a dry run: would be)
   std::vector<std::string> warnings;       // for standard error, once the lock is let go
   std::optional<std::string> lateFailure;  // the change is made; what failed after it (LateFailureWords)
+  std::optional<std::string> backup;       // --backup: the copy kept of the file the change replaced
 };
 
 // With --json always; as lines with --verbose or --dry-run, where a file made

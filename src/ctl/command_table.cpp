@@ -10,21 +10,21 @@ namespace chvox::ctl {
 namespace {
 
 // The options of the commands that change the file.
-constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun;
+constexpr unsigned kChangeFlags = kJson | kVerbose | kDryRun | kBackup;
 
 constexpr std::array kCommands{
     Command{"list", "list [--json | --names] [--no-pager]",
             "every setting, one a line: name, kind, first-run default, value, meaning; on a terminal through a pager",
             kJson | kNames | kNoPager, false, 0, 0, RunList},
     Command{"get", "get [--json] NAME...", "each value on a line of its own", kJson, false, 1, SIZE_MAX, RunGet},
-    Command{"set", "set [-v | -n] [--json] (NAME=VALUE... | NAME VALUE)",
+    Command{"set", "set [-v | -n] [--json] [--backup] (NAME=VALUE... | NAME VALUE)",
             "change settings; every value is checked before anything is written", kChangeFlags, true, 1, SIZE_MAX,
             RunSet},
     Command{"dump", "dump", "the whole record as a TOML document", 0, false, 0, 0, RunDump},
-    Command{"load", "load [-v | -n] [--json] [FILE | -]",
+    Command{"load", "load [-v | -n] [--json] [--backup] [FILE | -]",
             "set what a TOML document (standard input without FILE) gives", kChangeFlags, true, 0, 1, RunLoad},
     Command{"check", "check [--json]", "find damage; exit status 1 when there is any", kJson, false, 0, 0, RunCheck},
-    Command{"reset", "reset [--recovery] [-v | -n] [--json]",
+    Command{"reset", "reset [--recovery] [-v | -n] [--json] [--backup]",
             "the first-run defaults, or with --recovery the recovery set", kRecovery | kChangeFlags, true, 0, 0,
             RunReset},
     Command{"diff", "diff [--json] [--record] [FILE | -]",

@@ -38,6 +38,9 @@ inline constexpr std::array kFlagOptions{
     FlagOption{kDryRun, "dry-run", 'n', "the lines of --verbose for what would change; nothing is written"},
     FlagOption{kRecord, "record", 0, "FILE is another settings file, not a document"},
     FlagOption{kNoPager, "no-pager", 0, "to standard output, not through a pager, on a terminal too"},
+    FlagOption{kBackup, "backup", 0,
+               "before the change is written, keep a copy of the file as it was beside it, "
+               "named CHVOX.CFG.YYYYMMDD-HHMMSS~ in local time; fail, writing nothing, where it cannot be made"},
 };
 
 // Every command, in the order the general help lists them.

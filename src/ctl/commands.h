@@ -13,6 +13,7 @@
 
 #include "ctl/pager_choice.h"
 #include "ctl/status.h"
+#include "settings/store/backup_name.h"
 #include "settings/store/storage.h"
 
 namespace chvox::ctl {
@@ -36,6 +37,8 @@ struct Environment {
   // there, and the text is for `output`. None: no pager at all.
   PagerVariables pagerVariables = {};
   std::function<bool(const PagerCommand&, std::string_view)> page = nullptr;
+  // The local time, read when a backup is made (--backup) to name it by.
+  std::function<LocalTime()> localTime = nullptr;
 };
 
 // `arguments` without the program's name.

@@ -20,6 +20,7 @@ enum Flag : unsigned {
   kDryRun = 16,
   kRecord = 32,
   kNoPager = 64,
+  kBackup = 128,
 };
 
 // `-f -`: the record is read from standard input.

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -27,6 +29,20 @@ size_t TerminalWidth() {
   if (isatty(STDOUT_FILENO) == 0) return 0;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
   return size.ws_col;
+}
+
+// What --backup names its copy by: the local time, as the TZ variable or
+// /etc/localtime give it.
+chvox::LocalTime Now() {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900,
+          static_cast<uint8_t>(local.tm_mon + 1),
+          static_cast<uint8_t>(local.tm_mday),
+          static_cast<uint8_t>(local.tm_hour),
+          static_cast<uint8_t>(local.tm_min),
+          static_cast<uint8_t>(local.tm_sec)};
 }
 
 std::optional<std::string> Variable(const char* name) {
@@ -67,7 +83,8 @@ int main(int argc, char** argv) {
                                       TerminalWidth(),
                                       chvox::WorkingDirectoryName(),
                                       {Variable("PAGER"), Variable("LESS")},
-                                      page};
+                                      page,
+                                      Now};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
   out.flush();

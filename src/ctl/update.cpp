@@ -28,7 +28,7 @@ std::optional<RecordBytes> ApplyChange(Context& c, const SettingsFile& file, con
   } else {
     ApplyFirstRunDefaults(record);
   }
-  outcome = {record, record, !file.exists, false, std::move(warnings), std::nullopt};
+  outcome = {record, record, !file.exists, false, std::move(warnings), std::nullopt, std::nullopt};
   change(outcome.after);
   const RecordBytes bytes = EncodeRecord(outcome.after);
   outcome.written = !(file.exists && file.Whole() && file.size == kRecordSize && bytes == file.bytes);
@@ -36,15 +36,27 @@ std::optional<RecordBytes> ApplyChange(Context& c, const SettingsFile& file, con
   return bytes;
 }
 
-// The dry run: the change's first steps and the outcome, nothing written.
+// The dry run: the change's first steps and the outcome, nothing written; a
+// backup the change would keep asked whether it could be made.
 Status TryChange(Context& c, const SettingsChange& change) {
   return OrFileError(c, ReadSettingsFileForChange(c.env.storage, c.call.path)).Then([&](const SettingsFile& file) {
     Outcome outcome;
     ApplyChange(c, file, change, outcome);
     for (const std::string& warning : outcome.warnings) c.env.error << warning;
+    if (c.call.Has(kBackup) && outcome.written && !outcome.created) {
+      if (const std::optional<StoreFailure> failed = MayKeepBackup(c.env.storage, c.call.path))
+        return FileError(c, *failed);
+    }
     Report(c, outcome);
     return Status::kOk;
   });
+}
+
+// The clock a change with --backup names its copy by.
+BackupClock BackupTime(const Context& c) {
+  if (!c.call.Has(kBackup)) return nullptr;
+  if (c.env.localTime) return c.env.localTime;
+  return [] { return LocalTime{}; };
 }
 
 }  // namespace
@@ -54,13 +66,18 @@ Status Update(Context& c, const SettingsChange& change) {
   Outcome outcome;
   std::optional<StoreFailure> failure;
   BoundedWait wait(c);
-  auto update = UpdateSettingsFile(c.env.storage, c.call.path, wait,
-                                   [&](const SettingsFile& file) { return ApplyChange(c, file, change, outcome); });
+  auto update = UpdateSettingsFile(
+      c.env.storage, c.call.path, wait, [&](const SettingsFile& file) { return ApplyChange(c, file, change, outcome); },
+      BackupTime(c));
   if (auto* failed = std::get_if<StoreFailure>(&update)) {
     failure = std::move(*failed);
-  } else if (const auto& late = std::get<SettingsUpdate>(update).lateFailure) {
-    outcome.lateFailure = LateFailureWords(*late);
-    outcome.warnings.push_back("chvoxctl: warning: " + Printable(late->file) + ": " + *outcome.lateFailure + "\n");
+  } else {
+    const SettingsUpdate& done = std::get<SettingsUpdate>(update);
+    outcome.backup = done.backup;
+    if (const auto& late = done.lateFailure) {
+      outcome.lateFailure = LateFailureWords(*late);
+      outcome.warnings.push_back("chvoxctl: warning: " + Printable(late->file) + ": " + *outcome.lateFailure + "\n");
+    }
   }
   for (const std::string& warning : outcome.warnings) c.env.error << warning;
   if (failure) return FileError(c, *failure);

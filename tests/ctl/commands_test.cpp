@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -1130,6 +1131,99 @@ TEST(CtlPaths, StandardInputIsReadUpToOneMebibyte) {
     }
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+std::optional<Bytes> Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Entries(const std::filesystem::path& directory) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(directory), {}));
+}
+
+// --backup: before the change is written, the file's every byte (past the
+// record too) beside it, under its name and the local time, with its
+// permissions; ".1" and on for a second's next ones. The name is printed
+// whatever else is, and is the JSON's `backup`: null where nothing was
+// written, so that no copy was made. A dry run says one would be kept.
+TEST(CtlBackup, KeepsTheFileAsItWasBesideItUnderATimedName) {
+  CtlFixture ctl;
+  Bytes old = AsBytes(FirstRunBytes());
+  old.resize(400, 'x');
+  ctl.Write(old);
+  std::filesystem::permissions(ctl.File(), std::filesystem::perms(0640));
+  const std::string first = ctl.File() + ".20250314-093005~";
+  const std::string second = ctl.File() + ".20250314-093005.1~";
+
+  const CtlRun made = ctl.Run({"set", "--backup", "fgText=3"});
+  ASSERT_EQ(made.status, Status::kOk) << made.err;
+  EXPECT_EQ(made.out, ctl.File() + ": backed up as " + first + "\n");
+  EXPECT_EQ(Contents(first), old);
+  EXPECT_EQ(std::filesystem::status(first).permissions(), std::filesystem::perms(0640));
+  const std::optional<Bytes> afterFirst = ctl.Bytes();
+
+  const CtlRun again = ctl.Run({"set", "--backup", "-v", "fgText=4"});
+  EXPECT_EQ(again.out, ctl.File() + ": backed up as " + second + "\nfgText: 3 cyan -> 4 red\n");
+  EXPECT_EQ(Contents(second), afterFirst);
+
+  const CtlRun json = ctl.Run({"set", "--backup", "--json", "fgText=5"});
+  EXPECT_EQ(nlohmann::json::parse(json.out)["backup"], ctl.File() + ".20250314-093005.2~");
+  const CtlRun unchanged = ctl.Run({"set", "--backup", "--json", "fgText=5"});
+  EXPECT_EQ(nlohmann::json::parse(unchanged.out)["backup"], nullptr);
+  EXPECT_EQ(Entries(ctl.Directory()), 4U);
+
+  const FileState before = ctl.State();
+  const CtlRun dry = ctl.Run({"set", "-n", "--backup", "fgText=6"});
+  EXPECT_EQ(dry.out, ctl.File() + ": a backup would be kept first\nfgText: 5 magenta -> 6 brown\n");
+  EXPECT_EQ(nlohmann::json::parse(ctl.Run({"set", "-n", "--json", "--backup", "fgText=6"}).out)["backup"], nullptr);
+  // Without --backup the JSON has no such key, and no copy is kept.
+  EXPECT_FALSE(nlohmann::json::parse(ctl.Run({"set", "-n", "--json", "fgText=6"}).out).contains("backup"));
+  EXPECT_EQ(ctl.State(), before);
+  EXPECT_EQ(Entries(ctl.Directory()), 4U);
+}
+
+// Every command that changes the file keeps one; a missing file has none
+// to keep. A name already taken, by a link or a directory, is passed over
+// and never followed or replaced. A file saved in place (a second link) is
+// backed up as well, and the backup of a linked name is beside the file the
+// link leads to, spelled from where the path started.
+TEST(CtlBackup, EveryChangeKeepsOneAndNoNameTakenIsReplaced) {
+  CtlFixture ctl;
+  const CtlRun created = ctl.Run({"reset", "--backup", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(created.out)["created"], true);
+  EXPECT_EQ(nlohmann::json::parse(created.out)["backup"], nullptr);
+  EXPECT_EQ(Entries(ctl.Directory()), 1U);
+
+  const std::filesystem::path outside = ctl.Directory() / "outside";
+  std::filesystem::create_symlink(outside, ctl.File() + ".20250314-093005~");
+  std::filesystem::create_directory(ctl.File() + ".20250314-093005.1~");
+  const std::optional<Bytes> defaults = ctl.Bytes();
+  const CtlRun loaded = ctl.Run({"load", "--backup", "--json"}, "fgText = 2\n");
+  ASSERT_EQ(loaded.status, Status::kOk) << loaded.err;
+  EXPECT_EQ(nlohmann::json::parse(loaded.out)["backup"], ctl.File() + ".20250314-093005.2~");
+  EXPECT_EQ(Contents(ctl.File() + ".20250314-093005.2~"), defaults);
+  EXPECT_FALSE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::is_symlink(ctl.File() + ".20250314-093005~"));
+
+  // Saved in place: the other name sees the change, the backup the old.
+  const std::filesystem::path other = ctl.Directory() / "CHVOX.BAK";
+  std::filesystem::create_hard_link(ctl.File(), other);
+  const std::optional<Bytes> linked = ctl.Bytes();
+  const CtlRun reset = ctl.Run({"reset", "--recovery", "--backup", "--json"});
+  ASSERT_EQ(reset.status, Status::kOk) << reset.err;
+  EXPECT_EQ(Contents(nlohmann::json::parse(reset.out)["backup"].get<std::string>()), linked);
+  EXPECT_EQ(Contents(other), ctl.Bytes());
+
+  // A link to the file: the backup is beside the file, named as it is.
+  std::filesystem::create_directory(ctl.Directory() / "real");
+  std::filesystem::copy_file(ctl.File(), ctl.Directory() / "real" / "board.cfg");
+  std::filesystem::create_symlink("real/board.cfg", ctl.Directory() / "link.cfg");
+  PosixFileSystem files;
+  const CtlRun viaLink = ctl.RunInside(files, {"-f", "link.cfg", "set", "--backup", "fgText=9"});
+  EXPECT_EQ(viaLink.out, "link.cfg: backed up as real/board.cfg.20250314-093005~\n") << viaLink.err;
+  EXPECT_TRUE(std::filesystem::exists(ctl.Directory() / "real" / "board.cfg.20250314-093005~"));
 }
 
 struct WhichFileCase {

@@ -51,6 +51,7 @@ CtlRun CtlFixture::Execute(FileSystem& files, const std::function<void(std::chro
   std::ostringstream err;
   PosixStorage storage(files);
   ctl::Environment environment{storage, pause, in, out, err, terminalWidth, WorkingDirectoryName()};
+  environment.localTime = [] { return kCtlTime; };
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
 }

@@ -15,6 +15,10 @@
 
 namespace chvox::test {
 
+// The local time of every run in-process: a backup is named by it, so that
+// two runs make two names of one second.
+inline constexpr LocalTime kCtlTime{2025, 3, 14, 9, 30, 5};
+
 struct CtlRun {
   ctl::Status status;
   std::string out;

@@ -116,6 +116,32 @@ TEST(CtlSaveFaults, TheStatusAndTheReportSayWhatTheFileHolds) {
        Status::kFileError,
        "may not be written"},
       {"NewFileReadOnlyDisk", {CallKind::kCreate, 1, EROFS}, kMissing, {}, Status::kFileError, readOnlyDisk},
+      // A backup asked for is kept before anything is written: where the
+      // directory cannot take it, nothing is, not even in place.
+      {"BackupReadOnlyDisk",
+       {CallKind::kCreate, 1, EROFS},
+       kFile,
+       {"--backup"},
+       Status::kFileError,
+       "cannot keep a backup beside it"},
+      {"BackupInPlaceDenied",
+       {CallKind::kCreate, 1, EACCES},
+       kLinked,
+       {"--json", "--backup"},
+       Status::kFileError,
+       "cannot keep a backup beside it"},
+      {"BackupWriteFull",
+       {CallKind::kWrite, 1, ENOSPC},
+       kFile,
+       {"--backup"},
+       Status::kFileError,
+       "cannot keep a backup beside it"},
+      {"DryRunBackupReadOnlyDisk",
+       {CallKind::kAccess, 1, EROFS},
+       kFile,
+       {"--dry-run", "--backup"},
+       Status::kFileError,
+       "cannot keep a backup beside it"},
       {"DryRunNewFileReadOnlyDisk",
        {CallKind::kAccess, 1, EROFS},
        kMissing,
@@ -143,6 +169,9 @@ TEST(CtlSaveFaults, TheStatusAndTheReportSayWhatTheFileHolds) {
       EXPECT_EQ(run.err, "chvoxctl: CHVOX.CFG: " + reason + "\n");
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(ctl.State(), before);
+      // Nothing beside it either: no backup, no copy.
+      const int entries = c.start == kMissing ? 0 : c.start == kLinked ? 2 : 1;
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), entries);
       continue;
     }
     const std::string late = reason + "; the change is made, but may not survive a power loss";
@@ -210,6 +239,31 @@ TEST(CtlLock, AHeldLockIsWaitedForTenSecondsWithAWordThenGivenUpWithNothingWritt
   }
 }
 
+// The other writer's record, fgDate changed.
+RecordBytes Theirs() {
+  RecordBytes theirs = FirstRunBytes();
+  theirs[155] = 1;  // fgDate
+  return theirs;
+}
+
+// Runs `arguments` while another writer holds the lock; at the
+// `releasedAfter`th pause of chvoxctl's wait it renames Theirs() over the
+// file and lets go.
+CtlRun WhileAnotherWriterChangesIt(CtlFixture& ctl, int releasedAfter, const std::vector<std::string>& arguments) {
+  ctl.Write(FirstRunBytes());
+  HeldLock held(ctl.File());
+  PosixFileSystem files;
+  int pauses = 0;
+  return ctl.Run(
+      files,
+      [&](milliseconds) {
+        if (++pauses != releasedAfter) return;
+        ReplaceByRename(ctl, Theirs());
+        held.Release();
+      },
+      arguments);
+}
+
 // The other writer renames its change over the file while chvoxctl waits,
 // then lets go: chvoxctl reads the file again once it holds the lock, so
 // both changes are kept.
@@ -217,26 +271,26 @@ TEST(CtlLock, AChangeMadeWhileWaitingIsKept) {
   for (const int releasedAfter : {1, 30}) {  // before and after the word about waiting
     SCOPED_TRACE(releasedAfter);
     CtlFixture ctl;
-    ctl.Write(FirstRunBytes());
-    HeldLock held(ctl.File());
-    RecordBytes theirs = FirstRunBytes();
-    theirs[155] = 1;  // fgDate
-    PosixFileSystem files;
-    int pauses = 0;
-    const CtlRun run = ctl.Run(files,
-                               [&](milliseconds) {
-                                 if (++pauses != releasedAfter) return;
-                                 ReplaceByRename(ctl, theirs);
-                                 held.Release();
-                               },
-                               {"set", "bgText=2"});
+    const CtlRun run = WhileAnotherWriterChangesIt(ctl, releasedAfter, {"set", "bgText=2"});
     EXPECT_EQ(run.status, Status::kOk) << run.err;
     EXPECT_EQ(run.err.empty(), releasedAfter < 20) << run.err;
-    RecordBytes expected = theirs;
+    RecordBytes expected = Theirs();
     expected[161] = 2;  // bgText
     EXPECT_EQ(ctl.Bytes(), AsBytes(expected));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ctl.Directory()), {}), 1);
   }
+}
+
+// The backup is taken under the lock: it holds what the change replaced,
+// the other writer's record that came while chvoxctl waited, not what the
+// file held when chvoxctl started.
+TEST(CtlLock, ABackupHoldsWhatTheChangeReplaced) {
+  CtlFixture ctl;
+  const CtlRun run = WhileAnotherWriterChangesIt(ctl, 1, {"set", "--backup", "--json", "bgText=2"});
+  ASSERT_EQ(run.status, Status::kOk) << run.err;
+  const std::filesystem::path backup = nlohmann::json::parse(run.out)["backup"].get<std::string>();
+  std::ifstream in(backup, std::ios::binary);
+  EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), AsBytes(Theirs()));
 }
 
 // A stream that notes, at every byte written to it, whether CHVOX.CFG's

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,7 +322,8 @@ TEST(CtlDryRun, FailsWhereTheChangeWouldAndWritesNothing) {
     void (*setup)(const std::filesystem::path& directory, uid_t ordinary);
     bool ordinaryUser;
     int status;
-    std::string err;  // how standard error ends; "" for nothing
+    std::string err;                        // how standard error ends; "" for nothing
+    std::vector<std::string> options = {};  // the set's besides --dry-run
   };
   const Case cases[] = {
       {"AMissingDirectory", "nonexistent/d/CHVOX.CFG", [](const std::filesystem::path&, uid_t) {}, false, 5,
@@ -342,6 +345,32 @@ TEST(CtlDryRun, FailsWhereTheChangeWouldAndWritesNothing) {
          chmod(d.c_str(), 0555);
        },
        true, 0, ""},
+      // Saved in place, it would be; but a backup asked for cannot be kept
+      // there, so nothing is written at all.
+      {"ABackupOfAWritableFileInADirectoryOfMode555",
+       "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t ordinary) {
+         const std::string file = (d / "CHVOX.CFG").string();
+         WriteFile(file, FirstRunBytes());
+         EXPECT_EQ(chown(file.c_str(), ordinary, static_cast<gid_t>(-1)), 0);
+         chmod(d.c_str(), 0555);
+       },
+       true,
+       5,
+       ": cannot keep a backup beside it: Permission denied\n",
+       {"--backup"}},
+      {"ABackupOfAWritableFileOfAnotherUsers",
+       "CHVOX.CFG",
+       [](const std::filesystem::path& d, uid_t) {
+         const std::string file = (d / "CHVOX.CFG").string();
+         WriteFile(file, FirstRunBytes());
+         chmod(file.c_str(), 0666);
+         chmod(d.c_str(), 0777);
+       },
+       true,
+       0,
+       "",
+       {"--backup"}},
       {"AFileOfAnotherUsersOrReadOnly", "CHVOX.CFG",
        [](const std::filesystem::path& d, uid_t) {
          const std::string file = (d / "CHVOX.CFG").string();
@@ -366,7 +395,8 @@ TEST(CtlDryRun, FailsWhereTheChangeWouldAndWritesNothing) {
     const std::map<std::string, std::string> before = Listing(directory);
     const std::function<void()> prepare =
         c.ordinaryUser ? AsAnOrdinaryUser : [] { dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO); };
-    const std::vector<std::string> command{"-C", directory.string(), "-f", c.file, "set"};
+    std::vector<std::string> command{"-C", directory.string(), "-f", c.file, "set"};
+    command.insert(command.end(), c.options.begin(), c.options.end());
     std::vector<std::string> dryRun = command;
     dryRun.insert(dryRun.end(), {"--dry-run", "fgText=3"});
     std::vector<std::string> change = command;
@@ -385,6 +415,34 @@ TEST(CtlDryRun, FailsWhereTheChangeWouldAndWritesNothing) {
     }
     EXPECT_EQ(Listing(directory) != before, c.status == 0) << "the change is made exactly where it succeeds";
     chmod(directory.c_str(), 0755);  // for the scratch directory's removal
+  }
+}
+
+// The backup's name is the local time's, as the time zone (TZ) gives it.
+TEST(CtlBackup, IsNamedByTheLocalTime) {
+  for (const auto& [zone, east] : {std::pair{"UTC0", 0}, std::pair{"XYZ-5", 5 * 3600}}) {
+    SCOPED_TRACE(zone);
+    CtlFixture ctl;
+    WriteFile(ctl.File(), FirstRunBytes());
+    const std::string variable = std::string("TZ=") + zone;
+    const time_t before = time(nullptr);
+    const ProcessRun run = RunChvoxctl({"-C", ctl.Directory().string(), "set", "--backup", "fgText=3"},
+                                       [&] { putenv(const_cast<char*>(variable.c_str())); });
+    const time_t after = time(nullptr);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    for (time_t t = before; t <= after; ++t) {
+      const time_t shifted = t + east;
+      tm utc{};
+      gmtime_r(&shifted, &utc);
+      std::array<char, 32> stamp{};
+      strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &utc);
+      names.push_back("CHVOX.CFG." + std::string(stamp.data()) + "~");
+    }
+    std::string made;
+    for (const auto& entry : std::filesystem::directory_iterator(ctl.Directory()))
+      if (entry.path().filename() != "CHVOX.CFG") made = entry.path().filename();
+    EXPECT_THAT(names, ::testing::Contains(made));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "posix/seam_descriptor.h"
+#include "settings/posix/backup_copy.h"
 #include "settings/posix/first_run.h"
 #include "settings/posix/in_place.h"
 #include "settings/posix/leftovers.h"
@@ -62,6 +63,10 @@ class PosixFileForChange final : public FileForChange {
   StoreResult<RecordWritten> WriteInPlace(const RecordBytes& bytes) override {
     return chvox::WriteInPlace(files_, target_, old_, bytes);
   }
+  StoreResult<std::optional<std::string>> KeepBackup(const SettingsFile& now,
+                                                     std::span<const std::string> names) override {
+    return chvox::KeepBackup(files_, target_, old_, now, names);
+  }
 
  private:
   FileSystem& files_;
@@ -93,6 +98,9 @@ class PosixPlace final : public StoragePlace {
       return FailureOf(steps::kSaveCreate, -result, target_.label);
     return std::nullopt;
   }
+
+  std::optional<StoreFailure> MayKeepBackup() override { return chvox::MayKeepBackup(files_, target_); }
+  const std::string& Name() const override { return target_.name; }
 
   void RemoveLeftovers() override { chvox::RemoveLeftovers(files_, target_); }
 

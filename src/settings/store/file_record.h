@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "settings/store/settings_record.h"
 #include "settings/store/store_failure.h"
@@ -42,6 +43,10 @@ struct SettingsUpdate {
   // The wait for the lock ended in a break (LockWait::Next::kBreak): nothing
   // was read or written, and no step failed.
   bool broken = false;
+  // The backup kept of the file the change replaced, as the operator would
+  // spell it; none where none was asked for, the file was missing or
+  // nothing was written.
+  std::optional<std::string> backup = std::nullopt;
 };
 
 }  // namespace chvox

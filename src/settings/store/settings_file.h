@@ -4,13 +4,19 @@
 // operations, run as steps of a storage (settings/store/storage.h). A failed
 // step is their result (settings/store/store_failure.h), for the program to
 // word.
+#include <functional>
 #include <string>
 
+#include "settings/store/backup_name.h"
 #include "settings/store/file_record.h"
 #include "settings/store/lock_wait.h"
 #include "settings/store/storage.h"
 
 namespace chvox {
+
+// The local time a backup is named by, from the program: the store reads no
+// clock of its own.
+using BackupClock = std::function<LocalTime()>;
 
 // Reads the record at `path`. A file that does not exist is made with the
 // first-run defaults when `create` is set (and read back; `path` is then
@@ -38,7 +44,18 @@ StoreResult<SettingsFile> ReadSettingsFileForChange(Storage& storage, const std:
 // without one. A
 // failed step before the record is in the file is the result, with the file
 // as it was: a file that cannot be read then fails with nothing written.
+//
+// With `backup`, a change that replaces a file first keeps a copy of it as
+// it was, read under the lock, beside it (Storage's KeepBackup), named
+// "CHVOX.CFG.YYYYMMDD-HHMMSS~" from the local time `backup` gives at that
+// moment (".1", ".2", ... before the "~" while a name is taken); where it
+// cannot be made, the change fails with nothing written.
 StoreResult<SettingsUpdate> UpdateSettingsFile(Storage& storage, const std::string& path, LockWait& wait,
-                                               const RecordChange& change);
+                                               const RecordChange& change, const BackupClock& backup = nullptr);
+
+// For a dry run of a change that would keep a backup: whether the copy
+// could be made beside the file `path` leads to, failing as the change
+// would.
+std::optional<StoreFailure> MayKeepBackup(Storage& storage, const std::string& path);
 
 }  // namespace chvox

@@ -78,4 +78,10 @@ StoreResult<SettingsFile> ReadSettingsFileForChange(Storage& storage, const std:
   return SettingsFile{};
 }
 
+std::optional<StoreFailure> MayKeepBackup(Storage& storage, const std::string& path) {
+  StoreResult<std::unique_ptr<StoragePlace>> found = storage.Find(path, FindFor::kDryRun);
+  if (const auto* failed = std::get_if<StoreFailure>(&found)) return *failed;
+  return std::get<std::unique_ptr<StoragePlace>>(found)->MayKeepBackup();
+}
+
 }  // namespace chvox

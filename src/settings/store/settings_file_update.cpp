@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "settings/store/settings_file.h"
 #include "settings/store/store_steps.h"
@@ -73,6 +75,25 @@ StoreResult<std::optional<RecordWritten>> Write(StoragePlace& place, FileForChan
   return std::get<RecordWritten>(std::move(written));
 }
 
+// As many names as one second's backups may take.
+constexpr unsigned kBackupNames = 100;
+
+// The copy of the file a change keeps before it writes, named by the time
+// read now, under the lock: backups then sort as they were made, whichever
+// writer waited longest for the lock.
+StoreResult<std::string> Backup(FileForChange& file, const StoragePlace& place, const SettingsFile& now,
+                                const BackupClock& clock) {
+  const LocalTime time = clock();
+  std::vector<std::string> names;
+  names.reserve(kBackupNames);
+  for (unsigned taken = 0; taken < kBackupNames; ++taken) names.push_back(BackupName(place.Name(), time, taken));
+  StoreResult<std::optional<std::string>> kept = file.KeepBackup(now, names);
+  if (const auto* failed = std::get_if<StoreFailure>(&kept)) return *failed;
+  if (auto& name = std::get<std::optional<std::string>>(kept)) return std::move(*name);
+  return Refusal(steps::kSaveBackup, "every name for a backup at this second is taken; nothing was written",
+                 place.Label());
+}
+
 }  // namespace
 
 // The lock goes with the file (or is the lock file beside it), so it is held
@@ -80,7 +101,7 @@ StoreResult<std::optional<RecordWritten>> Write(StoragePlace& place, FileForChan
 // it finds the name standing for the new file and starts again. Where that
 // fails too, the change fails with the file as it was.
 StoreResult<SettingsUpdate> UpdateSettingsFile(Storage& storage, const std::string& path, LockWait& wait,
-                                               const RecordChange& change) {
+                                               const RecordChange& change, const BackupClock& backup) {
   std::chrono::milliseconds waited{0};
   for (;;) {
     StoreResult<std::unique_ptr<StoragePlace>> found = storage.Find(path, FindFor::kChange);
@@ -102,9 +123,16 @@ StoreResult<SettingsUpdate> UpdateSettingsFile(Storage& storage, const std::stri
     if (const auto* failed = std::get_if<StoreFailure>(&now)) return *failed;
     const std::optional<RecordBytes> bytes = change(std::get<SettingsFile>(now));
     if (!bytes) return SettingsUpdate{};
+    std::optional<std::string> kept;
+    if (backup && file != nullptr) {
+      StoreResult<std::string> made = Backup(*file, place, std::get<SettingsFile>(now), backup);
+      if (const auto* failed = std::get_if<StoreFailure>(&made)) return *failed;
+      kept = std::get<std::string>(std::move(made));
+    }
     const StoreResult<std::optional<RecordWritten>> written = Write(place, file, *bytes);
     if (const auto* failed = std::get_if<StoreFailure>(&written)) return *failed;
-    if (const auto& done = std::get<std::optional<RecordWritten>>(written)) return SettingsUpdate{done->lateFailure};
+    if (const auto& done = std::get<std::optional<RecordWritten>>(written))
+      return SettingsUpdate{.lateFailure = done->lateFailure, .broken = false, .backup = std::move(kept)};
     // Another writer made the file meanwhile: it is read under the lock, and
     // changed, as any file there.
   }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,14 @@ class FileForChange {
   virtual StoreResult<std::optional<RecordWritten>> SwapIn(const RecordBytes& bytes) = 0;
   // `bytes` written over the file's record, and the file cut to it.
   virtual StoreResult<RecordWritten> WriteInPlace(const RecordBytes& bytes) = 0;
+  // Before the change is written: a copy of the file as it is, `now` being
+  // what Read gave (the copy holds all the file holds, past the record too),
+  // made whole with the file's permissions before it has a name, and named
+  // beside the file the first of `names` that is free; a name is never
+  // replaced. The name made, as the operator would spell it from where the
+  // path started; nothing when every one is taken.
+  virtual StoreResult<std::optional<std::string>> KeepBackup(const SettingsFile& now,
+                                                             std::span<const std::string> names) = 0;
 };
 
 // A place a path led to: a name in a directory, where the settings file is
@@ -84,6 +93,12 @@ class StoragePlace {
   virtual StoreResult<std::unique_ptr<FileForChange>> OpenForChange() = 0;
   // For a dry run where there is no file: whether a change could make one.
   virtual std::optional<StoreFailure> MayCreate() = 0;
+  // For a dry run of a change that keeps a backup: whether one could be
+  // made here, beside the file.
+  virtual std::optional<StoreFailure> MayKeepBackup() = 0;
+  // The file's own name in its directory, its links followed: what its
+  // backups' names start from.
+  virtual const std::string& Name() const = 0;
   // Removes the copies that saves killed before their swap left here.
   virtual void RemoveLeftovers() = 0;
   // A missing file made holding `bytes`, written whole before it has the

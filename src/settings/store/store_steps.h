@@ -40,6 +40,8 @@ inline constexpr IoStep kSaveRename{"SaveSettings.rename", kWrite, "cannot repla
 inline constexpr IoStep kSaveSyncDir{"SaveSettings.syncDir", kWrite, "cannot flush its directory to disk"};
 inline constexpr IoStep kSaveOverwrite{"SaveSettings.overwrite", kWrite, "cannot write in place"};
 inline constexpr IoStep kSaveTruncate{"SaveSettings.truncate", kWrite, "cannot cut to the record's size"};
+// The copy of the file a change keeps, asked for, before anything is written.
+inline constexpr IoStep kSaveBackup{"SaveSettings.backup", kWrite, "cannot keep a backup beside it"};
 
 // Another file read whole: chvoxctl's documents.
 inline constexpr IoStep kTextOpen{"ReadText.open", kRead, "cannot open"};
