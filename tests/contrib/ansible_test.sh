@@ -9,7 +9,7 @@
 # document (in check mode as well) and one setting by name. The result's msg
 # and path; the diff's values as chvoxctl shows them, a new file's with every
 # setting, in check mode and in a real run; a value with "$" and "~" stored
-# as typed. ansible-doc renders the documentation, its attributes and
+# as typed; backup and backup_file. ansible-doc renders the documentation, its attributes and
 # requirements too.
 set -euo pipefail
 ctl=$(realpath "$1") source=$(realpath "$2")
@@ -158,6 +158,21 @@ report=$(play '{"file": "'$file'", "settings": {"moreMessage": "Press $HOME ~ $(
 expect "dollar and tilde" "$report" 'r["changed"], r.get("failed", False)' "True False"
 [[ $(chvoxctl -f "$file" get moreMessage separator) == 'Press $HOME ~ $(id)'$'\n''~/x' ]] ||
   fail "dollar and tilde: the file holds '$(chvoxctl -f "$file" get moreMessage separator | paste -sd '|')'"
+
+# backup: the file as it was beside it, named in the result; none where
+# nothing changes, nor in check mode.
+cp "$file" "$scratch/before-backup"
+report=$(play '{"file": "'$file'", "name": "fgBox", "value": "white", "backup": true}')
+expect "backup" "$report" 'r["changed"], r["backup_file"].startswith("'$file'.")' "True True"
+backup=$(field "$report" 'r["backup_file"]')
+cmp -s "$backup" "$scratch/before-backup" || fail "backup: $backup is not the file as it was"
+[[ $backup =~ \.[0-9]{8}-[0-9]{6}(\.[0-9]+)?~$ ]] || fail "backup: the name $backup has no time in it"
+report=$(play '{"file": "'$file'", "name": "fgBox", "value": "white", "backup": true}')
+expect "backup, nothing changed" "$report" 'r["changed"], "backup_file" in r' "False False"
+report=$(play '{"file": "'$file'", "name": "fgBox", "value": "black", "backup": true}' --check)
+expect "backup in check mode" "$report" 'r["changed"], "backup_file" in r' "True False"
+[[ $(find "$scratch" -maxdepth 1 -name 'CHVOX.CFG.*~' | wc -l) == 1 ]] || fail "backup: more than the one copy"
+rm "$backup"
 
 # Another writer between the diff's dry run and the change: the diff shows
 # the value the change replaced, not the one the dry run saw.

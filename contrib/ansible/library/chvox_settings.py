@@ -32,6 +32,14 @@ options:
   document:
     description: The text of a TOML document of some or all settings, as C(chvoxctl load) reads it.
     type: str
+  backup:
+    description:
+      - Keep a copy of the file as it was before the change writes it, beside it, named
+        C(CHVOX.CFG.YYYYMMDD-HHMMSS~) in the board's local time (C(chvoxctl --backup)). Nothing is
+        copied when nothing changes, nor for a file that did not exist.
+      - Where the file's directory cannot take the copy, the task fails and nothing is written.
+    type: bool
+    default: false
   chvoxctl:
     description: The chvoxctl program, when it is not on the PATH.
     type: path
@@ -74,6 +82,13 @@ EXAMPLES = r"""
     name: moreMessage
     value: Press ENTER for more ...
 
+- name: Another colour, the old file kept beside it
+  chvox_settings:
+    path: /bbs/CHVOX.CFG
+    name: fgText
+    value: light-cyan
+    backup: true
+
 - name: The whole record, kept in the playbook's repository
   chvox_settings:
     path: /bbs/CHVOX.CFG
@@ -81,6 +96,11 @@ EXAMPLES = r"""
 """
 
 RETURN = r"""
+backup_file:
+  description: The copy of the file as it was, kept before the change (with I(backup)).
+  returned: changed and a backup was kept
+  type: str
+  sample: /bbs/CHVOX.CFG.20250314-093005~
 changes:
   description: The settings that changed (or in check mode would), with their old and new values.
   returned: success
@@ -280,6 +300,7 @@ def main():
             value=dict(type="raw"),
             settings=dict(type="dict"),
             document=dict(type="str"),
+            backup=dict(type="bool", default=False),
             chvoxctl=dict(type="path", default="chvoxctl"),
         ),
         required_one_of=[("name", "settings", "document")],
@@ -308,7 +329,8 @@ def main():
     if module._diff and os.path.exists(path):
         lines = ctl.change_lines(path)
 
-    command, rc, out, err = ctl.change(path, ["--json"] + (["--dry-run"] if module.check_mode else []))
+    options = ["--json"] + (["--dry-run"] if module.check_mode else []) + (["--backup"] if p["backup"] else [])
+    command, rc, out, err = ctl.change(path, options)
     if rc != 0:
         reason = err.strip() or "chvoxctl exited with status %d" % rc
         module.fail_json(msg=reason, rc=rc, stdout=out, stderr=err, cmd=command)
@@ -322,6 +344,8 @@ def main():
         msg=summary(report),
         path=path,
     )
+    if report.get("backup"):
+        result["backup_file"] = report["backup"]
     if module._diff:
         listed = ctl.new_file() if report["created"] else None
         result["diff"] = diff(path, report, lines, listed)
