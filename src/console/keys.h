@@ -3,6 +3,7 @@
 // is its code; an extended key is the code 0 followed by its scan code. The
 // key decoder makes these of a terminal's bytes, the screens act on them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,11 @@
 #include "console/device.h"
 
 namespace chvox {
+
+// Like a PC's keyboard buffer, the type-ahead holds 15 keys (a mouse event
+// counts as one). Keys typed while the program is busy (a beep's pause) that
+// find it full are dropped, as a PC drops them; each device keeps its own.
+inline constexpr size_t kTypeAheadKeys = 15;
 
 namespace key_code {
 inline constexpr uint8_t kExtended = 0;  // a scan code follows

@@ -15,17 +15,17 @@
 
 #include "console/ansi/key_parser.h"
 #include "console/device.h"
+#include "console/keys.h"
 
 namespace chvox {
 
 class KeyDecoder {
  public:
-  // Like a PC's keyboard buffer, type-ahead holds 15 keys (a mouse event
-  // counts as one). While the program reads keys nothing is lost: bytes past
-  // the 15th wait undecoded. Keys that arrive while it is busy (a beep's
-  // pause) and find the buffer full are dropped, as a PC drops them; but a
-  // typed key or a mouse event takes the place of pasted text.
-  static constexpr size_t kCapacity = 15;
+  // The type-ahead's keys (console/keys.h). While the program reads keys
+  // nothing is lost: bytes past the last wait undecoded. Keys that arrive
+  // while it is busy and find the buffer full are dropped; but a typed key
+  // or a mouse event takes the place of pasted text.
+  static constexpr size_t kCapacity = kTypeAheadKeys;
   static constexpr size_t kLongestKeyString = KeyParser::kLongestKeyString;
 
   explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, bool utf8 = true)

@@ -47,10 +47,6 @@ constexpr DWORD kUnderlineCursor = 100 * 2 / 16;
 // while the notice shows, the window is looked at this often, so that the
 // program comes back once it is large enough.
 constexpr auto kNoticeSizeCheck = std::chrono::milliseconds(250);
-// Like a PC's keyboard buffer, type-ahead holds 15 keys: keys typed while
-// the program is busy (a pause) beyond that are dropped, as a PC and the
-// Unix terminal drop them.
-constexpr size_t kTypeAhead = 15;
 // The program's input: key events and the buffer's size changes, nothing
 // processed by the console (Ctrl-C is a key), the user's quick-edit and
 // insert settings kept.
@@ -295,8 +291,8 @@ void ConsoleHost::TakeRecord(const INPUT_RECORD& record, bool busy) {
 // dropped there, as on Unix.
 void ConsoleHost::Push(Key key, unsigned times, bool busy) {
   if (notice_) return;
-  for (unsigned i = 0; i < std::min<unsigned>(times, kTypeAhead); ++i) {
-    if (busy && keys_.size() >= kTypeAhead) return;
+  for (unsigned i = 0; i < std::min<unsigned>(times, kTypeAheadKeys); ++i) {
+    if (busy && keys_.size() >= kTypeAheadKeys) return;
     keys_.push_back(key);
   }
 }
