@@ -16,6 +16,7 @@
 #include "console/windows/closing_text.h"
 #include "console/windows/console_cells.h"
 #include "console/windows/console_key.h"
+#include "console/windows/console_mouse.h"
 #include "console/windows/control_events.h"
 
 namespace chvox::windows {
@@ -36,6 +37,10 @@ static_assert(virtual_key::kUp == VK_UP && virtual_key::kRight == VK_RIGHT && vi
 static_assert(virtual_key::kInsert == VK_INSERT && virtual_key::kDelete == VK_DELETE);
 static_assert(virtual_key::kNumpad0 == VK_NUMPAD0 && virtual_key::kNumpad9 == VK_NUMPAD9);
 static_assert(virtual_key::kF1 == VK_F1 && virtual_key::kF10 == VK_F10 && virtual_key::kOemMinus == VK_OEM_MINUS);
+static_assert(mouse_button::kLeft == FROM_LEFT_1ST_BUTTON_PRESSED && mouse_button::kRight == RIGHTMOST_BUTTON_PRESSED);
+static_assert(mouse_button::kMiddle == FROM_LEFT_2ND_BUTTON_PRESSED && kWheelNotch == WHEEL_DELTA);
+static_assert(mouse_flag::kMoved == MOUSE_MOVED && mouse_flag::kDoubleClick == DOUBLE_CLICK);
+static_assert(mouse_flag::kWheeled == MOUSE_WHEELED && mouse_flag::kHorizontalWheeled == MOUSE_HWHEELED);
 static_assert(sizeof(ConsoleCell) == sizeof(CHAR_INFO));
 
 using Clock = std::chrono::steady_clock;
@@ -47,11 +52,12 @@ constexpr DWORD kUnderlineCursor = 100 * 2 / 16;
 // while the notice shows, the window is looked at this often, so that the
 // program comes back once it is large enough.
 constexpr auto kNoticeSizeCheck = std::chrono::milliseconds(250);
-// The program's input: key events and the buffer's size changes, nothing
-// processed by the console (Ctrl-C is a key), the user's quick-edit and
-// insert settings kept.
-constexpr DWORD kKeptInputModes = ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE;
-constexpr DWORD kProgramInputMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+// The program's input: key events, mouse events and the buffer's size
+// changes, nothing processed by the console (Ctrl-C is a key), the user's
+// insert setting kept. Quick-edit is off while the program runs: with it on
+// the console takes the mouse for selecting text and reports none of it.
+constexpr DWORD kKeptInputModes = ENABLE_INSERT_MODE;
+constexpr DWORD kProgramInputMode = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS;
 
 class UniqueHandle {
  public:
@@ -97,6 +103,11 @@ KeyEventFields FieldsOf(const KEY_EVENT_RECORD& key) {
                         static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
 }
 
+MouseEventFields FieldsOf(const MOUSE_EVENT_RECORD& mouse) {
+  return MouseEventFields{mouse.dwMousePosition.X, mouse.dwMousePosition.Y, mouse.dwButtonState,
+                          mouse.dwControlKeyState, mouse.dwEventFlags};
+}
+
 // The part of the buffer the window shows, never larger than the console
 // can show at all (under wine that is the terminal's size; the window's
 // own figures follow the buffer).
@@ -110,7 +121,8 @@ struct Window {
 
 class ConsoleHost final : public Device, public Host {
  public:
-  explicit ConsoleHost(HANDLE input) : input_(input) {}
+  // `watch`'s news ends a wait as a key would; null: none.
+  ConsoleHost(HANDLE input, FileWatch* watch) : input_(input), watch_(watch) {}
   ~ConsoleHost() override { Close({}); }
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
@@ -143,9 +155,12 @@ class ConsoleHost final : public Device, public Host {
   // pause, not reading keys.
   void ReadInput(bool busy);
   void TakeRecord(const INPUT_RECORD& record, bool busy);
-  void Push(Key key, unsigned times, bool busy);
-  // Waits for input, a control event, the next change of the picture (a
-  // blink, a look at the window's size) or `deadline`.
+  void Push(const Input& input, unsigned times, bool busy);
+  // Whether the watch has news, without waiting; what it is taken whatever
+  // else came, so that its handle never stays signalled unread.
+  void TakeWatch();
+  // Waits for input, a control event, news from the watch, the next change
+  // of the picture (a blink, a look at the window's size) or `deadline`.
   void Wait(std::optional<Clock::time_point> deadline, bool busy);
   std::optional<Clock::time_point> NextRedraw() const;
   void Draw(const Frame& frame);
@@ -159,6 +174,7 @@ class ConsoleHost final : public Device, public Host {
   void WriteClosingLines(std::string_view closingLines);
 
   HANDLE input_;
+  FileWatch* watch_;
   UniqueHandle original_;  // the user's buffer, active when the program started
   UniqueHandle screen_;    // the program's own
   WORD userAttributes_ = 0x07;
@@ -166,7 +182,11 @@ class ConsoleHost final : public Device, public Host {
   bool taken_ = false;
   bool closed_ = false;
   bool broken_ = false;
-  std::deque<Key> keys_;
+  std::deque<Input> keys_;
+  MouseTranslation mouse_;
+  // The watch saw a change: read as a FileChange once the keys typed before
+  // it are read.
+  bool fileChanged_ = false;
   Clock::time_point start_ = Clock::now();
   uint16_t toneHertz_ = 0;  // 0: no tone
 
@@ -281,20 +301,31 @@ void ConsoleHost::TakeRecord(const INPUT_RECORD& record, bool busy) {
     resized_ = true;
     return;
   }
+  if (record.EventType == MOUSE_EVENT) {
+    if (const std::optional<TranslatedMouse> mouse = mouse_.Take(FieldsOf(record.Event.MouseEvent)))
+      Push(mouse->event, mouse->times, busy);
+    return;
+  }
   if (record.EventType != KEY_EVENT) return;
   const TranslatedKey key = TranslateKeyEvent(FieldsOf(record.Event.KeyEvent));
   if (key.meaning == KeyMeaning::kBreak) return SeeBreak();
   if (key.meaning == KeyMeaning::kKey) Push(key.key, std::max<unsigned>(record.Event.KeyEvent.wRepeatCount, 1), busy);
 }
 
-// Behind the small-window notice the program cannot be seen: keys are
-// dropped there, as on Unix.
-void ConsoleHost::Push(Key key, unsigned times, bool busy) {
+// Behind the small-window notice the program cannot be seen: keys and
+// clicks are dropped there, as on Unix.
+void ConsoleHost::Push(const Input& input, unsigned times, bool busy) {
   if (notice_) return;
   for (unsigned i = 0; i < std::min<unsigned>(times, kTypeAheadKeys); ++i) {
     if (busy && keys_.size() >= kTypeAheadKeys) return;
-    keys_.push_back(key);
+    keys_.push_back(input);
   }
+}
+
+void ConsoleHost::TakeWatch() {
+  if (watch_ == nullptr) return;
+  const auto handle = reinterpret_cast<HANDLE>(watch_->Handle());  // NOLINT(performance-no-int-to-ptr)
+  if (WaitForSingleObject(handle, 0) == WAIT_OBJECT_0 && watch_->Take()) fileChanged_ = true;
 }
 
 std::optional<Clock::time_point> ConsoleHost::NextRedraw() const {
@@ -315,28 +346,42 @@ void ConsoleHost::Wait(std::optional<Clock::time_point> deadline, bool busy) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
     timeout = static_cast<DWORD>(std::clamp<decltype(left)>(left, 0, 60'000));
   }
-  const std::array<HANDLE, 2> handles{input_, ControlEvents::Instance().Wake()};
-  const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, timeout);
-  if (woken == WAIT_OBJECT_0) ReadInput(busy);
-  if (woken == WAIT_FAILED) SeeBreak();
+  std::array<HANDLE, 3> handles{input_, ControlEvents::Instance().Wake()};
+  DWORD count = 2;
+  if (watch_ != nullptr)
+    handles[count++] = reinterpret_cast<HANDLE>(watch_->Handle());  // NOLINT(performance-no-int-to-ptr)
+  const DWORD woken = WaitForMultipleObjects(count, handles.data(), FALSE, timeout);
+  if (woken == WAIT_FAILED) return SeeBreak();
+  // The wait names one handle of those signalled: each is looked at.
+  if (woken != WAIT_TIMEOUT) {
+    ReadInput(busy);
+    TakeWatch();
+  }
   TakeControlEvents();
   if (!broken_ && (resized_ || (redraw && Clock::now() >= *redraw))) Redraw();
 }
 
 Waiting ConsoleHost::KeyPending() {
-  if (keys_.empty() && !broken_) ReadInput(false);
+  if (keys_.empty() && !broken_) {
+    ReadInput(false);
+    TakeWatch();
+  }
   if (Reported() == Outcome::kBreak) return Waiting::kBreak;
   if (resized_) Redraw();
-  return keys_.empty() ? Waiting::kNothing : Waiting::kKey;
+  return keys_.empty() && !fileChanged_ ? Waiting::kNothing : Waiting::kKey;
 }
 
 KeyRead ConsoleHost::ReadKey() {
   TakeControlEvents();
-  while (keys_.empty() && !broken_) Wait(std::nullopt, false);
+  while (keys_.empty() && !fileChanged_ && !broken_) Wait(std::nullopt, false);
   if (Reported() == Outcome::kBreak) return KeyRead{Outcome::kBreak};
-  const Key key = keys_.front();
+  if (keys_.empty()) {
+    fileChanged_ = false;
+    return KeyRead{Outcome::kDone, FileChange{}};
+  }
+  const Input input = keys_.front();
   keys_.pop_front();
-  return KeyRead{Outcome::kDone, key};
+  return KeyRead{Outcome::kDone, input};
 }
 
 Outcome ConsoleHost::Present(const Frame& frame) {
@@ -475,13 +520,13 @@ void ConsoleHost::ClearBuffer() {
 
 }  // namespace
 
-std::unique_ptr<Host> OpenConsoleHost(std::string& error) {
+std::unique_ptr<Host> OpenConsoleHost(FileWatch* watch, std::string& error) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (!IsConsole(input) || !IsConsole(GetStdHandle(STD_OUTPUT_HANDLE))) {
     error = "standard input and output must be a console";
     return nullptr;
   }
-  auto host = std::make_unique<ConsoleHost>(input);
+  auto host = std::make_unique<ConsoleHost>(input, watch);
   if (const DWORD failure = host->Take(); failure != 0) {
     error = "cannot set up the console: " + SystemMessage(failure);
     return nullptr;

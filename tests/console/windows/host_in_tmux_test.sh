@@ -113,9 +113,17 @@ press Enter && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13"
 press -l 'é' && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130"
 press '~' && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130 126"
 press x && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130 126 120"
-press Escape && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130 126 120 27"
+# The mouse while the program runs, quick-edit off (the user's was on: the
+# report on the console given back shows it back). Wine's console asks tmux
+# for no mouse reports, so the program puts the events in its own input:
+# the left click on its place reads as c (99), the right click and a drag
+# from elsewhere as nothing, the wheel up as Up.
+row_is 21 " mouse on, quick-edit off, extended flags on, line input off" || fail "the input mode while it runs"
+press @ && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130 126 120 64 99 0+72"
+press Escape && read_so_far " 27 97 0+45 0+72 0+59 1 3 8 9 13 130 126 120 64 99 0+72 27"
 press Escape
 ended_with 0 " Bye for now..."
+grep -qxF "quick-edit after: on" "$scratch/given-back" || fail "the user's quick-edit was not given back"
 until_true "the farewell on the user's screen" row_is 1 " Bye for now..."
 
 # Ctrl-Break, which tmux cannot send under wine: the control handler called

@@ -1,10 +1,14 @@
 // A small program on the Windows console host, for the end-to-end test in a
 // terminal under wine: it draws the DOS console's colours, boxes and shades,
-// shows the codes of the keys it reads, and ends as the editor does.
+// shows the codes of the keys it reads (a click on its place as the key c),
+// its input mode, and ends as the editor does.
 //   Escape Escape   the farewell, status 0
 //   !               Ctrl-Break, through the control handler as the system calls it
 //   &               the window closing, the same way
 //   ~               the beep
+//   @               mouse events put in the console's input, as the system
+//                   puts them there: a click on the place, a right click and
+//                   a drag there, the wheel turned up
 //   --blink         a blinking word on the screen
 //   --given-back F  after the run, F says whether the console is as it was
 #include <windows.h>
@@ -29,6 +33,11 @@ namespace {
 constexpr uint8_t kTitle = 0x1F;
 constexpr uint8_t kBox = 0x1E;
 constexpr int kKeysRow = 18;
+constexpr int kClickRow = 20;
+constexpr int kModeRow = 21;
+// A click on the place reads as the key c.
+constexpr std::array kClickPlaces{KeyPlace(kClickRow, 2, 12, 'c')};
+constexpr ClickMap kClicks{kClickPlaces};
 
 void DrawScreen(Console& console, bool blink) {
   console.SetBackColor(0);
@@ -74,10 +83,44 @@ void DrawScreen(Console& console, bool blink) {
   cells[2 * (kCellCount - 1)] = '#';
   cells[2 * (kCellCount - 1) + 1] = 0x2F;
   console.WriteScreenCells(cells);
-  console.MoveCursor(2, kKeysRow);
+  console.MoveCursor(2, kClickRow);
   console.SetBackColor(0);
   console.SetTextColor(7);
+  console.WriteText("[click me]");
+  DWORD mode = 0;
+  GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+  const auto on = [&](DWORD bit) { return (mode & bit) != 0 ? "on" : "off"; };
+  console.MoveCursor(2, kModeRow);
+  console.WriteText(std::string("mouse ") + on(ENABLE_MOUSE_INPUT) + ", quick-edit " + on(ENABLE_QUICK_EDIT_MODE) +
+                    ", extended flags " + on(ENABLE_EXTENDED_FLAGS) + ", line input " + on(ENABLE_LINE_INPUT));
+  console.MoveCursor(2, kKeysRow);
   console.WriteText("Keys:");
+}
+
+INPUT_RECORD Mouse(SHORT column, SHORT row, DWORD buttons, DWORD flags = 0) {
+  INPUT_RECORD record{};
+  record.EventType = MOUSE_EVENT;
+  record.Event.MouseEvent.dwMousePosition = COORD{static_cast<SHORT>(column - 1), static_cast<SHORT>(row - 1)};
+  record.Event.MouseEvent.dwButtonState = buttons;
+  record.Event.MouseEvent.dwEventFlags = flags;
+  return record;
+}
+
+// Wine's console in a terminal makes no mouse events of its own (it asks
+// the terminal for no reports), so the test puts them in the input.
+void MouseFromTheSystem() {
+  const std::array records{
+      Mouse(5, kClickRow, FROM_LEFT_1ST_BUTTON_PRESSED),
+      Mouse(5, kClickRow, 0),
+      Mouse(5, kClickRow, RIGHTMOST_BUTTON_PRESSED),
+      Mouse(5, kClickRow, 0),
+      Mouse(30, kClickRow, FROM_LEFT_1ST_BUTTON_PRESSED),
+      Mouse(6, kClickRow, FROM_LEFT_1ST_BUTTON_PRESSED, MOUSE_MOVED),
+      Mouse(6, kClickRow, 0),
+      Mouse(40, 5, static_cast<DWORD>(WHEEL_DELTA) << 16, MOUSE_WHEELED),
+  };
+  DWORD written = 0;
+  WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records.data(), static_cast<DWORD>(records.size()), &written);
 }
 
 // The control handler called as the system calls it: on a thread of its own.
@@ -97,6 +140,7 @@ void Farewell(Console& console) {
 }
 
 ProgramExit Run(Console& console, bool blink) {
+  const ClicksWhileShown clicks(console, kClicks);
   DrawScreen(console, blink);
   std::string shown;
   uint8_t previous = 0;
@@ -112,6 +156,7 @@ ProgramExit Run(Console& console, bool blink) {
     if (code == '!') ControlEventFromTheSystem(CTRL_BREAK_EVENT);
     if (code == '&') ControlEventFromTheSystem(CTRL_CLOSE_EVENT);
     if (code == '~') Beep(console);
+    if (code == '@') MouseFromTheSystem();
   }
   Farewell(console);
   return ProgramExit{};
@@ -165,6 +210,7 @@ void Report(const char* path, const UsersConsole& before, const UsersConsole& af
        after.buffer.dwSize.X == before.buffer.dwSize.X && after.buffer.dwSize.Y == before.buffer.dwSize.Y);
   line("cursor shape", after.cursor.dwSize == before.cursor.dwSize && after.cursor.bVisible == before.cursor.bVisible);
   line("input mode", after.inputMode == before.inputMode);
+  out << "quick-edit after: " << ((after.inputMode & ENABLE_QUICK_EDIT_MODE) != 0 ? "on" : "off") << "\n";
   line("attributes", after.buffer.wAttributes == before.buffer.wAttributes);
   out << "closing lines: " << after.rows.substr(before.rows.size()) << "\n";
 }
@@ -185,7 +231,7 @@ int main(int argc, char** argv) {
   ProgramExit end;
   {
     std::string error;
-    const std::unique_ptr<Host> host = windows::OpenConsoleHost(error);
+    const std::unique_ptr<Host> host = windows::OpenConsoleHost(nullptr, error);
     if (!host) {
       std::fprintf(stderr, "host_program: %s\n", error.c_str());
       return 1;
