@@ -20,7 +20,7 @@ set(folders
     "src/screens ^$"
     "src/ctl ^src/ctl/(main\\.cpp|posix_[^/]*)$"
     "src/app ^src/app/main\\.cpp$"
-    "src/settings ^src/settings/posix/"
+    "src/settings ^src/settings/(posix|windows)/"
     "src/console ^src/console/(terminal/|windows/(console_host|control_events)\\.(cpp|h)$)")
 
 set(system_header "^#include <(unistd|fcntl|termios|poll|signal|term|dirent|pthread|windows)\\.h>|^#include <sys/")

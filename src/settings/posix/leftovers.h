@@ -9,13 +9,12 @@
 
 #include "posix/file_system.h"
 #include "settings/posix/target.h"
+#include "settings/store/copy_name.h"
 
 namespace chvox {
 
-// The random part of a copy's name, from bits no other process can foresee.
-std::string RandomPart(uint64_t bits);
-// The name of a copy of the file `name` made by `writer`:
-// ".chvox-CHVOX.CFG.4711.Xq3kP0aZ".
+// The name of a copy of the file `name` made by `writer`
+// (settings/store/copy_name.h).
 std::string TemporaryName(const std::string& name, pid_t writer, std::string_view random);
 
 // Removes what saves killed before they could rename left beside the
