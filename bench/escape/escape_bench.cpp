@@ -7,11 +7,12 @@
 //   bench_escape CHVOXCFG [ROUNDS]
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "menu_session.h"
 #include "report.h"
 
 namespace chvox::bench {
@@ -24,7 +25,6 @@ using e2e::Session;
 
 constexpr double kTargetMs = 5;
 
-bool MenuShown(const Screen& s) { return s.Text(1, 10, 24) == "   [ESC] exits and saves"; }
 bool ColourScreenShown(const Screen& s) { return s.Text(1, 1, 20) == " Textcolor config..."; }
 
 struct Terminal {
@@ -50,28 +50,23 @@ double TimedEscape(Session& session, const Terminal& terminal) {
 
 int main(int argc, char** argv) {
   using namespace chvox::bench;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CHVOXCFG [ROUNDS]\n", argv[0]);
-    return 2;
-  }
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 21;
-  const std::string program = std::filesystem::absolute(argv[1]).string();
+  const std::optional<ProgramAndRounds> command = ReadProgramAndRounds(argc, argv, 21);
+  if (!command) return 2;
+  const auto& [program, rounds] = *command;
   const std::array terminals{Terminal{"with the keyboard protocol", true, "\x1b[27u"},
                              Terminal{"without it", false, "\x1b"}};
-  std::vector<chvox::e2e::ScratchDirectory> directories(terminals.size());
-  std::vector<std::unique_ptr<Session>> sessions;
-  for (size_t i = 0; i < terminals.size(); ++i) {
+  std::vector<std::unique_ptr<MenuSession>> menus;
+  for (const Terminal& terminal : terminals) {
     chvox::e2e::LaunchOptions options;
-    options.program = program;
-    options.directory = directories[i].path();
-    options.keyboardProtocol = terminals[i].keyboardProtocol;
-    sessions.push_back(std::make_unique<Session>(options));
-    if (!sessions.back()->WaitUntil(MenuShown)) {
-      std::fprintf(stderr, "no menu %s\n", terminals[i].name);
+    options.keyboardProtocol = terminal.keyboardProtocol;
+    menus.push_back(std::make_unique<MenuSession>(program, options));
+    if (!menus.back()->AtMenu()) {
+      std::fprintf(stderr, "no menu %s\n", terminal.name);
       return 1;
     }
   }
-  if (!sessions[0]->WaitUntil([&](const Screen&) { return sessions[0]->Keyboard()->AlternateDepth() == 1; })) {
+  Session& first = menus[0]->session();
+  if (!first.WaitUntil([&](const Screen&) { return first.Keyboard()->AlternateDepth() == 1; })) {
     std::fprintf(stderr, "the keyboard protocol's flag was never pushed\n");
     return 1;
   }
@@ -80,7 +75,7 @@ int main(int argc, char** argv) {
     // Which goes first alternates from round to round.
     for (size_t k = 0; k < terminals.size(); ++k) {
       const size_t i = (k + static_cast<size_t>(round)) % terminals.size();
-      const double ms = TimedEscape(*sessions[i], terminals[i]);
+      const double ms = TimedEscape(menus[i]->session(), terminals[i]);
       if (ms < 0) {
         std::fprintf(stderr, "Escape %s never showed the menu\n", terminals[i].name);
         return 1;
@@ -93,9 +88,9 @@ int main(int argc, char** argv) {
   PrintRow({Format("Escape to the menu, terminal with the keyboard protocol / without it (median of %d)", rounds),
             Format("%.2f ms", protocol), Format("%.2f ms without the protocol (the 75 ms wait)", legacy),
             protocol / legacy, "<= 5 ms", protocol <= kTargetMs});
-  for (const auto& session : sessions) {
-    session->SendBytes("\x1b[27u");
-    session->WaitExit();
+  for (const auto& menu : menus) {
+    menu->session().SendBytes("\x1b[27u");
+    menu->session().WaitExit();
   }
   return 0;
 }

@@ -10,13 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "harness.h"
+#include "menu_session.h"
 #include "report.h"
 
 namespace chvox::bench {
@@ -26,8 +25,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using e2e::Screen;
 using e2e::Session;
-
-bool MenuShown(const Screen& s) { return s.Text(1, 10, 24) == "   [ESC] exits and saves"; }
 
 // How a session is started and ended; the end is what is timed.
 struct Ending {
@@ -39,13 +36,11 @@ struct Ending {
 
 // One timed end in milliseconds; negative when the run went wrong.
 double TimedEnd(const std::string& program, const Ending& ending) {
-  const e2e::ScratchDirectory directory;
   e2e::LaunchOptions options;
-  options.program = program;
-  options.directory = directory.path();
   options.answerDelay = ending.answerDelay;
-  Session session(options);
-  if (!session.WaitUntil(MenuShown)) return -1;
+  MenuSession menu(program, options);
+  if (!menu.AtMenu()) return -1;
+  Session& session = menu.session();
   if (ending.outputStopped) {
     session.SetOutputFlow(false);
     session.Type(U"2");
@@ -77,12 +72,9 @@ struct Pair {
 
 int main(int argc, char** argv) {
   using namespace chvox::bench;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CHVOXCFG [ROUNDS]\n", argv[0]);
-    return 2;
-  }
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-  const std::string program = std::filesystem::absolute(argv[1]).string();
+  const std::optional<ProgramAndRounds> command = ReadProgramAndRounds(argc, argv, 7);
+  if (!command) return 2;
+  const auto& [program, rounds] = *command;
   // A terminal that answers nothing within the run: its answers are held
   // back longer than any run here lasts.
   constexpr auto kSilent = 60s;
