@@ -24,7 +24,9 @@ std::string RefusedOption(char** argv, int result, std::span<const option> longO
     return result == ':' ? "option '" + letter + "' needs a value" : "unknown option '" + letter + "'";
   }
   const std::string name = Printable(word.substr(0, word.find('=')));
-  if (result == ':') return "option '" + name + "' needs a value";
+  // A value given to an option that takes none is ':' from BSD's
+  // getopt_long (mingw's) and '?' from glibc's: the '=' tells them apart.
+  if (result == ':' && word.find('=') == std::string_view::npos) return "option '" + name + "' needs a value";
   if (optopt != 0) return "option '" + name + "' takes no value";
   return "unknown option '" + Printable(word) + "'";
 }

@@ -28,9 +28,10 @@ struct Environment {
   std::ostream& output;
   std::ostream& error;
   size_t terminalWidth = 0;  // standard output's columns when it is a terminal; 0 for a pipe or a file
-  // The directory chvoxctl started in, as getcwd gives it: what the files'
-  // absolute paths in messages and JSON start from. None where it has no
-  // name (deeper than PATH_MAX, or removed).
+  // The directory chvoxctl started in, as the system gives it (getcwd,
+  // GetCurrentDirectoryW): what the files' absolute paths in messages and
+  // JSON start from. None where it has no name (deeper than PATH_MAX, or
+  // removed).
   std::optional<std::string> workingDirectory = std::nullopt;
   // What the environment says of a pager, and the way to show a text through
   // the one chosen (ctl/pager_choice.h): false when it could not be shown

@@ -20,8 +20,11 @@ std::string DirectoryOf(const Environment& env, const std::string& path) {
   return split.leading.empty() ? "the working directory" : split.Directory();
 }
 
+// The path rule makes such a path absolute from no start at all.
+bool IsAbsolute(const std::string& path) { return AbsolutePath(std::nullopt, path).has_value(); }
+
 std::string InDirectory(const Environment& env, const std::string& path) {
-  return path.starts_with('/') ? "" : " (in " + DirectoryOf(env, path) + ")";
+  return IsAbsolute(path) ? "" : " (in " + DirectoryOf(env, path) + ")";
 }
 
 Status FileError(const Context& c, const StoreFailure& failure) {

@@ -21,8 +21,11 @@ Status Usage(Environment& env, const std::string& message);
 // unreadable file: from the root where the working directory has a name
 // ("/srv/board"), else as given ("board", "the working directory").
 std::string DirectoryOf(const Environment& env, const std::string& path);
+// Whether `path` names its directory itself, from a root ("/srv/board/x",
+// "C:\board\x", "\\server\share\x"), so that a message needs no other.
+bool IsAbsolute(const std::string& path);
 // " (in DIR)" for such a message about a relative `path`; "" for an
-// absolute one, which names its directory itself.
+// absolute one.
 std::string InDirectory(const Environment& env, const std::string& path);
 // A failed step of the store on the settings file, in chvoxctl's words: the
 // file, what could not be done and the system's reason; and where the step

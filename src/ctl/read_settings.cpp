@@ -21,7 +21,7 @@ Result<SettingsFile> ReadExisting(Context& c) {
   return OrFileError(c, ReadSettingsFile(c.env.storage, c.call.path, false))
       .Then([&c](SettingsFile file) -> Result<SettingsFile> {
         if (!file.exists) {
-          const std::string where = c.call.path.starts_with('/') ? "" : " in " + DirectoryOf(c.env, c.call.path);
+          const std::string where = IsAbsolute(c.call.path) ? "" : " in " + DirectoryOf(c.env, c.call.path);
           return Fail(c.env, Status::kMissingFile,
                       c.call.FileName() + ": no such settings file" + where +
                           " (chvoxcfg, or chvoxctl set, load or reset, makes it)");

@@ -1,56 +1,41 @@
 #include "ctl/ctl_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
-#include "posix/posix_file_system.h"
-#include "posix/working_directory.h"
-#include "settings/posix/posix_storage.h"
+#include "text/utf8.h"
 
 namespace chvox::test {
 
 CtlRun CtlFixture::Run(std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
-  PosixFileSystem files;
-  return Run(
-      files, [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }, std::move(arguments), input,
-      terminalWidth);
-}
-
-CtlRun CtlFixture::Run(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
-                       std::vector<std::string> arguments, const std::string& input, size_t terminalWidth) {
-  arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
-  return Execute(files, pause, arguments, input, terminalWidth);
-}
-
-CtlRun CtlFixture::RunHere(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input) {
-  return Execute(
-      files, [](std::chrono::milliseconds) {}, arguments, input, 0);
-}
-
-CtlRun CtlFixture::RunInside(FileSystem& files, const std::vector<std::string>& arguments, const std::string& input) {
-  const int before = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (before < 0 || chdir(directory_.path().c_str()) != 0)
-    throw std::runtime_error("cannot enter the scratch directory");
-  const CtlRun run = RunHere(files, arguments, input);
-  const bool back = fchdir(before) == 0;
-  close(before);
-  if (!back) throw std::runtime_error("cannot return from the scratch directory");
+  CtlRun run;
+  WithSystemStorage([&](Storage& storage) {
+    run = Run(
+        storage, [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }, std::move(arguments), input,
+        terminalWidth);
+  });
   return run;
 }
 
-CtlRun CtlFixture::Execute(FileSystem& files, const std::function<void(std::chrono::milliseconds)>& pause,
-                           const std::vector<std::string>& arguments, const std::string& input, size_t terminalWidth) {
+CtlRun CtlFixture::Run(Storage& storage, const Pause& pause, std::vector<std::string> arguments,
+                       const std::string& input, size_t terminalWidth) {
+  arguments.insert(arguments.begin(), {"-C", directory_.path().string()});
+  return Execute(storage, pause, arguments, input, terminalWidth);
+}
+
+CtlRun CtlFixture::RunHere(Storage& storage, const std::vector<std::string>& arguments, const std::string& input) {
+  return Execute(
+      storage, [](std::chrono::milliseconds) {}, arguments, input, 0);
+}
+
+CtlRun CtlFixture::Execute(Storage& storage, const Pause& pause, const std::vector<std::string>& arguments,
+                           const std::string& input, size_t terminalWidth) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  PosixStorage storage(files);
-  ctl::Environment environment{storage, pause, in, out, err, terminalWidth, WorkingDirectoryName()};
+  ctl::Environment environment{storage, pause, in, out, err, terminalWidth, WorkingDirectoryForCommands()};
   environment.localTime = [] { return kCtlTime; };
   const ctl::Status status = ctl::RunCtl(arguments, environment);
   return {status, out.str(), err.str()};
@@ -61,8 +46,7 @@ FileState CtlFixture::State() const {
   std::ifstream in(File(), std::ios::binary);
   if (!in) return state;
   state.bytes.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  struct stat info {};
-  if (stat(File().c_str(), &info) == 0) state.inode = info.st_ino;
+  state.identity = IdentityOf(File());
   return state;
 }
 
@@ -72,5 +56,13 @@ void CtlFixture::Write(const std::vector<uint8_t>& bytes) const {
 }
 
 std::vector<uint8_t> AsBytes(const RecordBytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+bool Inert(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> c = NextCodePoint(text, at);
+    if (!c || (*c < 0x20 && *c != '\n') || (*c >= 0x7F && *c <= 0x9F)) return false;
+  }
+  return true;
+}
 
 }  // namespace chvox::test

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "ctl/ctl_fixture.h"
+#include "ctl/posix_ctl_fixture.h"
 #include "settings/faulty_file_system.h"
 #include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
@@ -50,7 +50,7 @@ TEST(CtlReadError, EveryCommandFailsWithStatus5AndWritesNothing) {
   };
   for (const auto& arguments : commands) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     ctl.Write(FirstRunBytes());
     const FileState before = ctl.State();
     FaultyFileSystem files({CallKind::kRead, 1, EIO});
@@ -151,7 +151,7 @@ TEST(CtlSaveFaults, TheStatusAndTheReportSayWhatTheFileHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     if (c.start != kMissing) ctl.Write(FirstRunBytes());
     if (c.start == kLinked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
     const FileState before = ctl.State();
@@ -208,7 +208,7 @@ class HeldLock {
 
 // Replaces the file by rename with `bytes`, as the editor's save or another
 // chvoxctl does.
-void ReplaceByRename(const CtlFixture& ctl, const RecordBytes& bytes) {
+void ReplaceByRename(const PosixCtlFixture& ctl, const RecordBytes& bytes) {
   const std::string copy = ctl.File() + ".other";
   std::FILE* out = std::fopen(copy.c_str(), "wb");
   ASSERT_NE(out, nullptr);
@@ -218,7 +218,7 @@ void ReplaceByRename(const CtlFixture& ctl, const RecordBytes& bytes) {
 }
 
 TEST(CtlLock, AHeldLockIsWaitedForTenSecondsWithAWordThenGivenUpWithNothingWritten) {
-  CtlFixture ctl;
+  PosixCtlFixture ctl;
   ctl.Write(FirstRunBytes());
   const FileState before = ctl.State();
   const HeldLock held(ctl.File());
@@ -249,7 +249,7 @@ RecordBytes Theirs() {
 // Runs `arguments` while another writer holds the lock; at the
 // `releasedAfter`th pause of chvoxctl's wait it renames Theirs() over the
 // file and lets go.
-CtlRun WhileAnotherWriterChangesIt(CtlFixture& ctl, int releasedAfter, const std::vector<std::string>& arguments) {
+CtlRun WhileAnotherWriterChangesIt(PosixCtlFixture& ctl, int releasedAfter, const std::vector<std::string>& arguments) {
   ctl.Write(FirstRunBytes());
   HeldLock held(ctl.File());
   PosixFileSystem files;
@@ -270,7 +270,7 @@ CtlRun WhileAnotherWriterChangesIt(CtlFixture& ctl, int releasedAfter, const std
 TEST(CtlLock, AChangeMadeWhileWaitingIsKept) {
   for (const int releasedAfter : {1, 30}) {  // before and after the word about waiting
     SCOPED_TRACE(releasedAfter);
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     const CtlRun run = WhileAnotherWriterChangesIt(ctl, releasedAfter, {"set", "bgText=2"});
     EXPECT_EQ(run.status, Status::kOk) << run.err;
     EXPECT_EQ(run.err.empty(), releasedAfter < 20) << run.err;
@@ -285,7 +285,7 @@ TEST(CtlLock, AChangeMadeWhileWaitingIsKept) {
 // the other writer's record that came while chvoxctl waited, not what the
 // file held when chvoxctl started.
 TEST(CtlLock, ABackupHoldsWhatTheChangeReplaced) {
-  CtlFixture ctl;
+  PosixCtlFixture ctl;
   const CtlRun run = WhileAnotherWriterChangesIt(ctl, 1, {"set", "--backup", "--json", "bgText=2"});
   ASSERT_EQ(run.status, Status::kOk) << run.err;
   const std::filesystem::path backup = nlohmann::json::parse(run.out)["backup"].get<std::string>();
@@ -350,7 +350,7 @@ TEST(CtlLock, NothingIsWrittenWhileTheLockIsHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     ctl.Write(Bytes(10, 0));
     if (c.linked) std::filesystem::create_hard_link(ctl.File(), ctl.Directory() / "CHVOX.BAK");
     LockWatchingBuffer out(ctl.File());
@@ -428,7 +428,7 @@ TEST(CtlLockFile, ADeadWritersIsClearedAnyOtherWaitedForAndNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     ctl.Write(FirstRunBytes());
     const FileState before = ctl.State();
     const std::filesystem::path lock = ctl.Directory() / "CHVOX.CFG.lock";
@@ -477,7 +477,7 @@ TEST(CtlLockFile, ADeadWritersIsClearedAnyOtherWaitedForAndNamed) {
 // again, sees another file, and leaves the live writer's lock alone.
 TEST(CtlLockFile, ALockFileTakenAgainWhileADeadOneIsClearedStays) {
   const std::string host = PosixFileSystem().HostName();
-  CtlFixture ctl;
+  PosixCtlFixture ctl;
   ctl.Write(FirstRunBytes());
   const FileState before = ctl.State();
   const std::filesystem::path lock = ctl.Directory() / "CHVOX.CFG.lock";

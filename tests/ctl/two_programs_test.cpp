@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "ctl/ctl_fixture.h"
+#include "ctl/posix_ctl_fixture.h"
 #include "settings/faulty_file_system.h"
 #include "settings/posix/posix_storage.h"
 #include "settings/record_fixture.h"
@@ -53,7 +53,7 @@ struct Change {
 
 // Runs one writer's change over the file; `files` carries the hold. `waiting`
 // turns true once the writer waits for the lock.
-void RunWriter(CtlFixture& ctl, const Change& change, FileSystem& files, std::atomic<bool>& waiting) {
+void RunWriter(PosixCtlFixture& ctl, const Change& change, FileSystem& files, std::atomic<bool>& waiting) {
   if (change.writer == Writer::kCtl) {
     const CtlRun run = ctl.Run(files,
                                [&](std::chrono::milliseconds time) {
@@ -107,7 +107,7 @@ TEST(TwoWriters, EachWaitsForTheOtherAndKeepsItsChange) {
   };
   for (const InterleaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CtlFixture ctl;
+    PosixCtlFixture ctl;
     ctl.Write(FirstRunBytes());
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(ctl.Directory());
