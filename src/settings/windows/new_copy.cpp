@@ -16,12 +16,12 @@ NewCopy::~NewCopy() {
   files_.Remove(path_);
 }
 
-win32::Error NewCopy::Make() {
+win32::Error NewCopy::Make(uint32_t attributes) {
   win32::Handle handle = win32::kInvalidHandle;
   // No one else opens it while it is made; the directory's inherited
   // permissions are its until the swap gives it the file's.
   const win32::Error error = files_.Open(path_, win32::kGenericRead | win32::kGenericWrite, 0,
-                                         win32::Disposition::kCreateNew, win32::kAttributeNormal, handle);
+                                         win32::Disposition::kCreateNew, attributes, handle);
   if (error != win32::kNoError) return error;
   handle_ = win32::OwnedHandle(files_, handle);
   made_ = true;

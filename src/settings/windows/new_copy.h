@@ -22,8 +22,8 @@ class NewCopy {
   NewCopy& operator=(const NewCopy&) = delete;
   ~NewCopy();
 
-  // Each gives kNoError or the call's error.
-  win32::Error Make();
+  // Each gives kNoError or the call's error. Made with `attributes`.
+  win32::Error Make(uint32_t attributes = win32::kAttributeNormal);
   win32::Error Write(std::span<const uint8_t> bytes);
   win32::Error Flush() { return files_.Flush(handle_.get()); }
   win32::Error Close() { return handle_.Close(); }

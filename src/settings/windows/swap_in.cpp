@@ -23,6 +23,16 @@ bool MaySwap(win32::Files& files, const WindowsTarget& target) {
   return error != win32::kAccessDenied && error != win32::kSharingViolation;
 }
 
+// The attributes a new file can be made with (hidden, system, archive, not
+// indexed): the copy is made with the file's, so that it has them even
+// where the replace would not give them. A read-only file never gets here.
+constexpr uint32_t kCopiedAttributes = 0x2 | 0x4 | 0x20 | 0x2000;
+
+uint32_t AttributesFor(const Existing& old) {
+  const uint32_t attributes = old.info.attributes & kCopiedAttributes;
+  return attributes == 0 ? win32::kAttributeNormal : attributes;
+}
+
 // The copy is the file: the old one's handle, and the lock with it, go.
 RecordWritten Swapped(const WindowsTarget& target, Existing& old) {
   if (const win32::Error error = old.handle.Close()) return Win32FailedLate(steps::kSaveClose, error, target.label);
@@ -62,7 +72,7 @@ Saved AfterRefusedReplace(win32::Files& files, const WindowsTarget& target, Exis
 Saved SaveByReplace(win32::Files& files, const WindowsTarget& target, Existing& old, const RecordBytes& bytes) {
   if (!MaySwap(files, target)) return std::nullopt;
   NewCopy copy(files, target);
-  if (const win32::Error error = copy.Make()) {
+  if (const win32::Error error = copy.Make(AttributesFor(old))) {
     if (IsResourceError(error)) return Win32Failure(steps::kSaveCreate, error, target.label);
     return std::nullopt;  // no new file may be made here: in place
   }

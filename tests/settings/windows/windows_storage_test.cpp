@@ -65,6 +65,20 @@ TEST_F(RealFiles, AChangeSwapsInANewCopy) {
   EXPECT_THAT(Entries(), ElementsAre(kSettingsFileName));
 }
 
+// The new copy is made with the file's attributes, and ReplaceFileW gives
+// it the file's security descriptor too (wine keeps neither).
+TEST_F(RealFiles, TheSwapKeepsTheFilesAttributes) {
+  Write(File(), Filled('o'));
+  ASSERT_TRUE(SetFileAttributesW(std::filesystem::path(File()).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  const win32::FileInformation before = Information(File());
+
+  EXPECT_EQ(StepOf(Change(storage_, File(), Filled('n'))), "none");
+  const win32::FileInformation after = Information(File());
+  EXPECT_FALSE(after.SameFile(before));
+  EXPECT_NE(after.attributes & win32::kAttributeHidden, 0U);
+  EXPECT_EQ(Bytes(File()), AsVector(Filled('n')));
+}
+
 TEST_F(RealFiles, AChangeOfAMissingFileMakesIt) {
   EXPECT_EQ(StepOf(Change(storage_, File(), Filled('n'))), "none");
   EXPECT_EQ(Bytes(File()), AsVector(Filled('n')));
