@@ -6,8 +6,7 @@
 
 #include <functional>
 
-#include "posix/posix_file_system.h"
-#include "settings/posix/posix_storage.h"
+#include "settings/host_storage.h"
 #include "settings/record_fixture.h"
 #include "settings/settings_store.h"
 #include "settings/store/settings_table.h"
@@ -82,9 +81,8 @@ TEST(SettingsMerge, ThePersonsChangesGoOverTheFileAsItIsAtTheSave) {
     if (c.atSave) test::WriteFileBytes(kSettingsFileName, *c.atSave);
     ScriptedDevice device;
     Console console(device);
-    PosixFileSystem files;
-    PosixStorage storage(files);
-    SaveSettings(console, storage, kSettingsFileName, With(c.loaded, c.edit), c.loaded);
+    test::HostStorage storage;
+    SaveSettings(console, storage.get(), kSettingsFileName, With(c.loaded, c.edit), c.loaded);
     EXPECT_EQ(FileBytes(kSettingsFileName), c.saved);
     EXPECT_EQ(Entries("."), std::vector<std::string>{kSettingsFileName});
     EXPECT_TRUE(device.Events().empty());  // no wait, so no pause

@@ -29,7 +29,8 @@ std::vector<uint8_t> AsVector(const RecordBytes& bytes) { return {bytes.begin(),
 
 std::vector<std::string> Entries(const std::filesystem::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
