@@ -22,6 +22,8 @@ case $mode in
       git lintian devscripts bash-completion xvfb xdotool xterm kitty imagemagick mandoc googletest)
     # The shells chvoxctl has completions for, and the Ansible that runs its module.
     packages+=(zsh fish ansible-core)
+    # The Windows editor's test reads the colours of a tmux pane with python3.
+    packages+=(python3)
     # The Windows cross-build, and wine that runs its tests (the wine64 loader
     # is a package of its own).
     packages+=(g++-mingw-w64-x86-64-posix wine wine64)

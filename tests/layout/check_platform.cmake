@@ -19,7 +19,7 @@ set(folders
     "src/form ^$"
     "src/screens ^$"
     "src/ctl ^src/ctl/(main\\.cpp|(posix|windows)_[^/]*)$"
-    "src/app ^src/app/main\\.cpp$"
+    "src/app ^src/app/(main|windows_main)\\.cpp$"
     "src/settings ^src/settings/(posix|windows)/"
     "src/console ^src/console/(terminal/|windows/(console_host|control_events)\\.(cpp|h)$)")
 

@@ -14,57 +14,16 @@ command -v tmux >/dev/null || {
   exit 77
 }
 
-scratch=$(mktemp -d)
-socket=chvox-windows-host-$$
-trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
-printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$scratch/tmux.conf"
-t() { tmux -L "$socket" -f "$scratch/tmux.conf" "$@"; }
-
-failures=0
-fail() {
-  echo "FAILED: $*" >&2
-  echo "--- the pane:" >&2
-  t capture-pane -p -t run >&2 2>/dev/null
-  failures=$((failures + 1))
-}
+# shellcheck source=tests/support/tmux_pane.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/tmux_pane.sh"
+tmux_pane_setup chvox-windows-host
 
 # start COLUMNS ROWS ARGUMENT...: the program in a new pane of that size.
 start() {
-  local columns=$1 rows=$2
-  shift 2
-  t kill-server 2>/dev/null
   rm -f "$scratch/given-back"
-  rm -f "$scratch/status"
-  # The pane stays open after the program: wine draws the closing lines
-  # after the console is given back, and tmux keeps no pane's last picture.
-  # Ctrl-C reaches the pane's process group: the shell that waits takes it
-  # (a handler, not ignored, so that the program still gets it).
-  local line
-  printf -v line '%q ' sh -c 'trap : INT; "$@"; echo $? >"$0.new" && mv "$0.new" "$0"; exec sleep 3600' "$scratch/status" \
-    "${emulator[@]}" "$program" "$@"
-  t new-session -d -s run -x "$columns" -y "$rows" "$line"
+  start_in_pane "$1" "$2" "$PWD" "${emulator[@]}" "$program" "${@:3}"
 }
 
-# until_true WHAT COMMAND...: waits up to 60 s for COMMAND to succeed.
-until_true() {
-  local what=$1 deadline=$((SECONDS + 60))
-  shift
-  until "$@"; do
-    if ((SECONDS > deadline)); then
-      fail "$what"
-      return 1
-    fi
-    sleep 0.05
-  done
-}
-
-pane() { t capture-pane -p -t run; }
-pane_colours() { t capture-pane -p -e -t run; }
-shows() { pane | grep -qF -- "$1"; }
-row_is() { [[ $(pane | sed -n "$1p" | sed 's/ *$//') == "$2" ]]; }
-shows_colours() { pane_colours | grep -qF -- "$1"; }
-ended() { [[ -f $scratch/status ]]; }
-status() { cat "$scratch/status"; }
 keys_row_is() { row_is 18 " Keys:  $1"; }
 
 # ended_with STATUS LINES: the run ended with STATUS, gave the console back
