@@ -101,6 +101,22 @@ until_true "the blinking word shown" shows_colours $'\e[93m\e[41mBLINK'
 until_true "the blinking word hidden" shows_colours $'\e[31m\e[41mBLINK'
 until_true "the blinking word shown again" shows_colours $'\e[93m\e[41mBLINK'
 
+# The editor's watch on its file: a new copy renamed over it while the
+# program waits for a key is read as the news (F), in its place among the
+# keys; a file written beside it is none.
+printf 1 >"$scratch/CHVOX.CFG"
+start 80 25 --watch "Z:$scratch/CHVOX.CFG" --given-back "$given_back"
+until_true "the program's screen" shows "Keys:"
+printf 3 >"$scratch/OTHER"
+printf 2 >"$scratch/new" && mv "$scratch/new" "$scratch/CHVOX.CFG"
+until_true "the change read" keys_row_is "F"
+t send-keys -t run a
+until_true "a key after the change" keys_row_is "F 97"
+t send-keys -t run Escape
+until_true "Escape read" keys_row_is "F 97 27"
+t send-keys -t run Escape
+ended_with 0 " Bye for now..."
+
 # A window below 80 x 24: the notice, as on Unix.
 start 70 20
 until_true "the notice" shows "chvoxcfg needs a terminal of at least 80 × 24 (this one is 70 × 20)"

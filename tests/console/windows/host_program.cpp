@@ -1,7 +1,8 @@
 // A small program on the Windows console host, for the end-to-end test in a
 // terminal under wine: it draws the DOS console's colours, boxes and shades,
-// shows the codes of the keys it reads (a click on its place as the key c),
-// its input mode, and ends as the editor does.
+// shows the codes of the keys it reads (a click on its place as the key c,
+// a change of the file it watches as F), its input mode, and ends as the
+// editor does.
 //   Escape Escape   the farewell, status 0
 //   !               Ctrl-Break, through the control handler as the system calls it
 //   &               the window closing, the same way
@@ -10,6 +11,7 @@
 //                   puts them there: a click on the place, a right click and
 //                   a drag there, the wheel turned up
 //   --blink         a blinking word on the screen
+//   --watch F       the editor's watch on the file F
 //   --given-back F  after the run, F says whether the console is as it was
 #include <windows.h>
 
@@ -26,6 +28,7 @@
 #include "console/keys.h"
 #include "console/windows/console_host.h"
 #include "console/windows/control_events.h"
+#include "settings/windows/settings_watch.h"
 
 namespace chvox {
 namespace {
@@ -145,8 +148,10 @@ ProgramExit Run(Console& console, bool blink) {
   std::string shown;
   uint8_t previous = 0;
   for (;;) {
-    const uint8_t code = console.ReadKeyCode();
-    const std::string text = code != 0 ? std::to_string(code) : "0+" + std::to_string(console.ReadKeyCode());
+    const Console::TextCode read = console.ReadKeyOrChange();
+    const uint8_t code = read.fileChanged ? 0 : read.code;
+    std::string text = "F";
+    if (!read.fileChanged) text = code != 0 ? std::to_string(code) : "0+" + std::to_string(console.ReadKeyCode());
     shown = (shown + " " + text).substr(shown.size() + 1 + text.size() > 70 ? shown.size() + 1 + text.size() - 70 : 0);
     console.MoveCursor(8, kKeysRow);
     console.WriteText(shown + std::string(72 - shown.size(), ' '));
@@ -222,16 +227,23 @@ int main(int argc, char** argv) {
   using namespace chvox;
   bool blink = false;
   const char* givenBack = nullptr;
+  const char* watched = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--blink") == 0) blink = true;
     if (std::strcmp(argv[i], "--given-back") == 0 && i + 1 < argc) givenBack = argv[++i];
+    if (std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) watched = argv[++i];
   }
   UsersConsole before;
   if (givenBack != nullptr && !Look(before, true)) return 3;
   ProgramExit end;
   {
+    const std::unique_ptr<FileWatch> watch = watched != nullptr ? WatchSettingsFile(watched) : nullptr;
+    if (watched != nullptr && !watch) {
+      std::fprintf(stderr, "host_program: no watch on %s\n", watched);
+      return 1;
+    }
     std::string error;
-    const std::unique_ptr<Host> host = windows::OpenConsoleHost(nullptr, error);
+    const std::unique_ptr<Host> host = windows::OpenConsoleHost(watch.get(), error);
     if (!host) {
       std::fprintf(stderr, "host_program: %s\n", error.c_str());
       return 1;
