@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -170,22 +172,22 @@ TEST_F(RealFiles, AMissingDirectoryFailsTheFindAsOnPosix) {
   EXPECT_EQ(FailureIn(changed)->code, 2);
 }
 
-// A process that runs until the test ends it: the writer of a copy still
-// being made.
-class LiveProcess {
+// A process of the test's, ended with the test where it still runs. Its
+// standard input is a pipe the test holds open, so a shell waits on it.
+class ChildProcess {
  public:
-  LiveProcess() {
+  explicit ChildProcess(std::wstring command) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     EXPECT_TRUE(CreatePipe(&input_, &feed_, &inherit, 0));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input_;
-    std::wstring command = L"cmd.exe /q /k";
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                &startup, &process_));
   }
-  ~LiveProcess() {
+  ~ChildProcess() {
     TerminateProcess(process_.hProcess, 0);
     WaitForSingleObject(process_.hProcess, INFINITE);
     CloseHandle(process_.hThread);
@@ -193,9 +195,18 @@ class LiveProcess {
     CloseHandle(input_);
     CloseHandle(feed_);
   }
-  LiveProcess(const LiveProcess&) = delete;
-  LiveProcess& operator=(const LiveProcess&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
   uint32_t id() const { return process_.dwProcessId; }
+  // Its exit status, or -1 where it has not ended within the bound.
+  int Wait(std::chrono::seconds bound) {
+    const auto milliseconds = static_cast<DWORD>(std::chrono::milliseconds(bound).count());
+    DWORD status = 0;
+    if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0 ||
+        GetExitCodeProcess(process_.hProcess, &status) == 0)
+      return -1;
+    return static_cast<int>(status);
+  }
 
  private:
   HANDLE input_ = nullptr;
@@ -203,11 +214,31 @@ class LiveProcess {
   PROCESS_INFORMATION process_{};
 };
 
+// Two writer processes, each changing the file in turn: every change is in,
+// none lost to the other's swap, and no copy is left.
+TEST_F(RealFiles, TwoWriterProcessesTakeTurnsAndLoseNoChange) {
+  Write(File(), RecordBytes{});
+  std::array<wchar_t, MAX_PATH> self{};
+  ASSERT_NE(GetModuleFileNameW(nullptr, self.data(), MAX_PATH), 0U);
+  const std::filesystem::path writer = std::filesystem::path(self.data()).parent_path() / "windows_storage_writer.exe";
+  constexpr int kRounds = 50;
+  const std::wstring command =
+      L"\"" + writer.wstring() + L"\" \"" + std::filesystem::path(File()).wstring() + L"\" " + std::to_wstring(kRounds);
+  ChildProcess first(command);
+  ChildProcess second(command);
+  EXPECT_EQ(first.Wait(std::chrono::minutes(3)), 0);
+  EXPECT_EQ(second.Wait(std::chrono::minutes(3)), 0);
+  const std::optional<std::vector<uint8_t>> bytes = Bytes(File());
+  ASSERT_TRUE(bytes && bytes->size() == kRecordSize);
+  EXPECT_EQ((*bytes)[0] | ((*bytes)[1] << 8), 2 * kRounds);
+  EXPECT_THAT(Entries(), ElementsAre(kSettingsFileName));
+}
+
 // A dead writer's copy goes at the next save; a live writer's copy, a copy
 // of another file's, a name a person gave and a copy too big to be one of
 // the program's stay.
 TEST_F(RealFiles, TheNextSaveRemovesOnlyADeadWritersCopies) {
-  const LiveProcess live;
+  const ChildProcess live(L"cmd.exe /q /k");
   ASSERT_FALSE(system_.ProcessGone(live.id()));
   const uint32_t dead = 0x7FFFFFF1;  // never an id: the system's are multiples of 4
   ASSERT_TRUE(system_.ProcessGone(dead));
