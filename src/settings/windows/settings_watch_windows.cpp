@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,77 +44,88 @@ std::wstring FullDirectory(const std::string& directory) {
   return Wide(ExtendedLengthPath(full));
 }
 
-class DirectoryWatch final : public FileWatch {
+// Where the name leads, through links: the file's final path, as the system
+// opens it. Empty where it cannot be opened (not there yet, a dangling link).
+std::wstring FinalPath(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD got = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (got >= final.size()) {
+    final.resize(got);
+    got = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(file);
+  final.resize(got < final.size() ? got : 0);
+  return final;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  // Windows' names match whatever their case.
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// One directory's changes, for one name in it, an answer asked for at a time.
+class DirectoryChanges {
  public:
-  DirectoryWatch(HANDLE directory, HANDLE event, std::wstring name)
-      : directory_(directory), event_(event), name_(std::move(name)), news_(kNewsBytes / sizeof(DWORD)) {}
-  ~DirectoryWatch() override;
-  DirectoryWatch(const DirectoryWatch&) = delete;
-  DirectoryWatch& operator=(const DirectoryWatch&) = delete;
+  DirectoryChanges(HANDLE directory, std::wstring name)
+      : directory_(directory), name_(std::move(name)), news_(kNewsBytes / sizeof(DWORD)) {}
+  ~DirectoryChanges();
+  DirectoryChanges(const DirectoryChanges&) = delete;
+  DirectoryChanges& operator=(const DirectoryChanges&) = delete;
 
-  // Asks for the next news: false where the system refuses.
-  bool Ask();
-
-  intptr_t Handle() const override { return reinterpret_cast<intptr_t>(event_); }
-
-  // Each answer that has come, and the next asked for: an answer that
-  // comes at once (news that waited meanwhile) is taken too, so that one
-  // wake takes a burst of them.
-  bool Take() override;
+  // Asks for the next news, `event` set when it comes: false where the
+  // system refuses (this directory is then quiet from now on).
+  bool Ask(HANDLE event);
+  // The answer, once it has come: whether its news may be the file's. None
+  // while it has not, and once the watch has ended (its directory gone).
+  std::optional<bool> Answer();
 
  private:
   bool NamesTheFile(DWORD bytes) const;
 
   HANDLE directory_;
-  HANDLE event_;  // manual reset: set with an answer, reset with each ask
   std::wstring name_;
   std::vector<DWORD> news_;  // FILE_NOTIFY_INFORMATION records, DWORD-aligned
   OVERLAPPED asked_{};
   bool asking_ = false;
 };
 
-DirectoryWatch::~DirectoryWatch() {
+DirectoryChanges::~DirectoryChanges() {
   // The system writes into news_ until the cancel is through.
   if (asking_ && CancelIoEx(directory_, &asked_)) {
     DWORD bytes = 0;
     GetOverlappedResult(directory_, &asked_, &bytes, TRUE);
   }
   CloseHandle(directory_);
-  CloseHandle(event_);
 }
 
-bool DirectoryWatch::Ask() {
+bool DirectoryChanges::Ask(HANDLE event) {
   asked_ = OVERLAPPED{};
-  asked_.hEvent = event_;
-  ResetEvent(event_);
+  asked_.hEvent = event;
   asking_ = ReadDirectoryChangesW(directory_, news_.data(), static_cast<DWORD>(news_.size() * sizeof(DWORD)), FALSE,
                                   kChanges, nullptr, &asked_, nullptr) != 0;
   return asking_;
 }
 
-bool DirectoryWatch::Take() {
-  bool changed = false;
-  while (asking_) {
-    DWORD bytes = 0;
-    if (GetOverlappedResult(directory_, &asked_, &bytes, FALSE)) {
-      // No bytes: more news than the room for it.
-      changed = changed || bytes == 0 || NamesTheFile(bytes);
-    } else if (const DWORD error = GetLastError(); error == ERROR_IO_INCOMPLETE) {
-      return changed;
-    } else if (error == ERROR_NOTIFY_ENUM_DIR) {
-      changed = true;  // the news overflowed, as above
-    } else {
-      // The watch has ended (its directory gone): it stays quiet from now on.
-      asking_ = false;
-      ResetEvent(event_);
-      return changed;
-    }
-    if (!Ask()) ResetEvent(event_);
+std::optional<bool> DirectoryChanges::Answer() {
+  if (!asking_) return std::nullopt;
+  DWORD bytes = 0;
+  if (GetOverlappedResult(directory_, &asked_, &bytes, FALSE)) {
+    asking_ = false;
+    // No bytes: more news than the room for it.
+    return bytes == 0 || NamesTheFile(bytes);
   }
-  return changed;
+  const DWORD error = GetLastError();
+  if (error == ERROR_IO_INCOMPLETE) return std::nullopt;
+  asking_ = false;
+  if (error == ERROR_NOTIFY_ENUM_DIR) return true;  // the news overflowed, as above
+  return std::nullopt;
 }
 
-bool DirectoryWatch::NamesTheFile(DWORD bytes) const {
+bool DirectoryChanges::NamesTheFile(DWORD bytes) const {
   const auto* news = reinterpret_cast<const std::byte*>(news_.data());
   const size_t end = std::min<size_t>(bytes, news_.size() * sizeof(DWORD));
   for (size_t at = 0; at + sizeof(FILE_NOTIFY_INFORMATION) <= end;) {
@@ -123,14 +135,66 @@ bool DirectoryWatch::NamesTheFile(DWORD bytes) const {
     if (nameAt + record.FileNameLength > end) return false;
     std::wstring name(record.FileNameLength / sizeof(wchar_t), L'\0');
     std::memcpy(name.data(), news + nameAt, name.size() * sizeof(wchar_t));
-    // Windows' names match whatever their case.
-    if (ChangesTheFile(record.Action) && CompareStringOrdinal(name.data(), static_cast<int>(name.size()), name_.data(),
-                                                              static_cast<int>(name_.size()), TRUE) == CSTR_EQUAL)
-      return true;
+    if (ChangesTheFile(record.Action) && SameName(name, name_)) return true;
     if (record.NextEntryOffset == 0) return false;
     at += record.NextEntryOffset;
   }
   return false;
+}
+
+// The watch on the directories that hold the file's names, their answers
+// all setting one event (manual reset), the handle the host waits on.
+class SettingsWatch final : public FileWatch {
+ public:
+  explicit SettingsWatch(HANDLE event) : event_(event) {}
+  ~SettingsWatch() override {
+    places_.clear();  // their asks cancelled before the event goes
+    CloseHandle(event_);
+  }
+  SettingsWatch(const SettingsWatch&) = delete;
+  SettingsWatch& operator=(const SettingsWatch&) = delete;
+
+  // A watch on `name` in `directory` (full, as the system opens it).
+  void Add(const std::wstring& directory, std::wstring name);
+  bool Empty() const { return places_.empty(); }
+
+  intptr_t Handle() const override { return reinterpret_cast<intptr_t>(event_); }
+
+  // Every answer that has come, and the next asked for. An answer that
+  // comes at once (news that waited meanwhile) is taken too, so that one
+  // wake takes a burst of them; an ask resets the event, so the look goes
+  // round until no answer is left, and one that comes after it sets the
+  // event again.
+  bool Take() override;
+
+ private:
+  HANDLE event_;
+  std::vector<std::unique_ptr<DirectoryChanges>> places_;
+};
+
+void SettingsWatch::Add(const std::wstring& directory, std::wstring name) {
+  const HANDLE opened =
+      CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return;
+  auto place = std::make_unique<DirectoryChanges>(opened, std::move(name));
+  if (place->Ask(event_)) places_.push_back(std::move(place));
+}
+
+bool SettingsWatch::Take() {
+  ResetEvent(event_);
+  bool changed = false;
+  for (bool answered = true; answered;) {
+    answered = false;
+    for (const std::unique_ptr<DirectoryChanges>& place : places_) {
+      const std::optional<bool> answer = place->Answer();
+      if (!answer) continue;
+      changed = changed || *answer;
+      answered = true;
+      place->Ask(event_);
+    }
+  }
+  return changed;
 }
 
 }  // namespace
@@ -139,17 +203,19 @@ std::unique_ptr<FileWatch> WatchSettingsFile(const std::string& path) {
   const PathSplit place = SplitPath(path);
   const std::wstring directory = FullDirectory(place.Directory());
   if (directory.empty() || place.name.empty()) return nullptr;
-  const HANDLE opened =
-      CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return nullptr;
   const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (event == nullptr) {
-    CloseHandle(opened);
-    return nullptr;
+  if (event == nullptr) return nullptr;
+  auto watch = std::make_unique<SettingsWatch>(event);
+  const std::wstring name = Wide(place.name);
+  watch->Add(directory, name);
+  // Through a link, the file it leads to: its own directory's changes too.
+  const std::wstring given = directory + (directory.ends_with(L'\\') ? L"" : L"\\") + name;
+  if (const std::wstring final = FinalPath(given); !final.empty() && !SameName(final, given)) {
+    const PathSplit leadsTo = SplitPath(Utf8FromUtf16(std::u16string(final.begin(), final.end())));
+    const std::wstring finalDirectory = FullDirectory(leadsTo.Directory());
+    if (!finalDirectory.empty()) watch->Add(finalDirectory, Wide(leadsTo.name));
   }
-  auto watch = std::make_unique<DirectoryWatch>(opened, event, Wide(place.name));
-  if (!watch->Ask()) return nullptr;
+  if (watch->Empty()) return nullptr;
   return watch;
 }
 

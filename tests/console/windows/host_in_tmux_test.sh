@@ -117,6 +117,14 @@ until_true "Escape read" keys_row_is "F 97 27"
 t send-keys -t run Escape
 ended_with 0 " Bye for now..."
 
+# Through a symbolic link (made here: wine makes none of its own), the file
+# it leads to is watched in its own directory.
+mkdir "$scratch/boards" && printf 1 >"$scratch/boards/one.cfg" && ln -sf boards/one.cfg "$scratch/CHVOX.CFG"
+start 80 25 --watch "Z:$scratch/CHVOX.CFG"
+until_true "the program's screen" shows "Keys:"
+printf 2 >"$scratch/boards/new" && mv "$scratch/boards/new" "$scratch/boards/one.cfg"
+until_true "the change through the link read" keys_row_is "F"
+
 # A window below 80 x 24: the notice, as on Unix.
 start 70 20
 until_true "the notice" shows "chvoxcfg needs a terminal of at least 80 × 24 (this one is 70 × 20)"

@@ -147,6 +147,25 @@ TEST(WindowsSettingsWatch, AWatchInADirectoryGivenByItsPathSeesTheFileThere) {
   EXPECT_EQ(NewsUpTo(*watch, *beside), true);
 }
 
+// The host's test in tmux follows a link made on the Unix side: wine's
+// CreateSymbolicLinkW reports success and makes none.
+TEST(WindowsSettingsWatch, ThroughALinkTheFileItLeadsTo) {
+  const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
+  fs::create_directory("boards");
+  WriteRecord("boards/one.cfg", 1);
+  if (CreateSymbolicLinkW(L"CHVOX.CFG", L"boards\\one.cfg", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) == 0 ||
+      GetFileAttributesW(L"CHVOX.CFG") == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "the system made no symbolic link (error " << GetLastError() << ")";
+  const std::unique_ptr<FileWatch> watch = WatchSettingsFile("CHVOX.CFG");
+  const std::unique_ptr<FileWatch> beside = WatchSettingsFile("boards\\OTHER");
+  ASSERT_NE(watch, nullptr);
+  ASSERT_NE(beside, nullptr);
+  Write("boards/new", "2");
+  ASSERT_TRUE(MoveFileExW(L"boards\\new", L"boards\\one.cfg", MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+  Write("boards/OTHER", "3");
+  EXPECT_EQ(NewsUpTo(*watch, *beside), true);
+}
+
 TEST(WindowsSettingsWatch, AFileInADirectoryThatIsNotThereHasNoWatch) {
   const test::ScratchDirectory scratch{test::ScratchDirectory::Enter::Yes};
   EXPECT_EQ(WatchSettingsFile("missing\\CHVOX.CFG"), nullptr);
