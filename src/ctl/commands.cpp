@@ -1,5 +1,7 @@
 #include "ctl/commands.h"
 
+#include <ostream>
+
 #include "ctl/command_line.h"
 
 namespace chvox::ctl {
@@ -9,6 +11,15 @@ Status RunCtl(const std::vector<std::string>& arguments, Environment& env) {
     Context context{env, line.call};
     return line.command->run(context);
   });
+}
+
+int ExitStatus(Status status, std::ostream& output, std::ostream& error) {
+  output.flush();
+  if (!output) {
+    error << "chvoxctl: cannot write to standard output\n";
+    return static_cast<int>(Status::kFileError);
+  }
+  return static_cast<int>(status);
 }
 
 }  // namespace chvox::ctl

@@ -45,4 +45,9 @@ struct Environment {
 // `arguments` without the program's name.
 Status RunCtl(const std::vector<std::string>& arguments, Environment& environment);
 
+// What a main ends with after a run that ended in `status`: its standard
+// output flushed, and a run whose output did not all go out failed as a
+// file operation, said on `error`.
+int ExitStatus(Status status, std::ostream& output, std::ostream& error);
+
 }  // namespace chvox::ctl

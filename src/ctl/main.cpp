@@ -86,11 +86,5 @@ int main(int argc, char** argv) {
                                       page,
                                       Now};
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const chvox::ctl::Status status = chvox::ctl::RunCtl(arguments, environment);
-  out.flush();
-  if (!out) {
-    error << "chvoxctl: cannot write to standard output\n";
-    return static_cast<int>(chvox::ctl::Status::kFileError);
-  }
-  return static_cast<int>(status);
+  return chvox::ctl::ExitStatus(chvox::ctl::RunCtl(arguments, environment), out, error);
 }
