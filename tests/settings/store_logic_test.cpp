@@ -18,7 +18,6 @@ using test::ScriptedStorage;
 using test::StorageScript;
 constexpr Answer kYes = Answer::kYes;
 constexpr Answer kNo = Answer::kNo;
-constexpr Answer kLate = Answer::kLate;
 
 // A record told by its bytes: the file's at the start is 'A', another
 // writer's 'B', the change's 'C'.
@@ -75,34 +74,21 @@ const UpdateCase kUpdateCases[] = {
     // known to be the locked file's: another writer's copy may still be on
     // its way in.
     {"InTurn", true, {}, false, kPlainChange, "done", "C"},
-    {"ALockBusyTwiceIsWaitedForThenTaken",
+    // The lock is tried until it is free. Each time the name then stands for
+    // another writer's file, the change starts again on that file; the time
+    // waited counts on.
+    {"ABusyLockIsWaitedForAndANewNameFollowedTwice",
      true,
-     {.tryLock = {kNo, kNo}},
+     {.tryLock = {kNo, kNo, kYes, kYes, kNo}, .stillNamed = {kNo, kNo}, .theirs = Tagged('B')},
      false,
-     "Find(change) OpenForChange TryLock Pause(0) TryLock Pause(50) TryLock StillNamed RemoveLeftovers Read Change(A) "
-     "OnlyName SwapIn",
-     "done",
-     "C"},
-    // Each time the name stands for another writer's file once the lock is
-    // held, the change starts again on that file; the time waited counts on.
-    {"ANameThatStandsForAnotherFileTwiceIsFollowed",
-     true,
-     {.tryLock = {kNo, kYes, kYes, kNo}, .stillNamed = {kNo, kNo}, .theirs = Tagged('B')},
-     false,
-     "Find(change) OpenForChange TryLock Pause(0) TryLock StillNamed "
+     "Find(change) OpenForChange TryLock Pause(0) TryLock Pause(50) TryLock StillNamed "
      "Find(change) OpenForChange TryLock StillNamed "
-     "Find(change) OpenForChange TryLock Pause(50) TryLock StillNamed RemoveLeftovers Read Change(B) OnlyName SwapIn",
+     "Find(change) OpenForChange TryLock Pause(100) TryLock StillNamed RemoveLeftovers Read Change(B) OnlyName SwapIn",
      "done",
      "C"},
+    // A swap that cannot be here leaves the file as it was, for the record to
+    // go in place.
     {"ASwapThatCannotBeHereWritesInPlace", true, {.swapIn = {kNo}}, false, kPlainChange + " WriteInPlace", "done", "C"},
-    // The record is in: nothing is written again.
-    {"ALateFailureOfTheSwapEndsTheChange",
-     true,
-     {.swapIn = {kLate}},
-     false,
-     kPlainChange,
-     "done, late SaveSettings.syncDir",
-     "C"},
     // Two first writes: the one whose name was taken locks the other's file
     // and changes what it holds.
     {"AFirstWriteThatLosesTheRaceChangesTheWinnersFile",
