@@ -314,6 +314,30 @@ TEST_F(RealFiles, OfTwoFirstRunsOneMakesTheFileAndTheOtherReadsIt) {
   EXPECT_THAT(Entries(), ElementsAre(kSettingsFileName));
 }
 
+// A change that finds no file, while another writer makes one: the other's
+// file is never replaced unread; the change starts again on it, under the
+// lock.
+TEST_F(RealFiles, AChangeOfAMissingFileThatAnotherMakesMeanwhileReadsTheirs) {
+  FaultyWin32Files outerFiles({Win32Call::kRemove, 0, 0});
+  WindowsStorage outer(outerFiles);
+  // Once the outer change's copy is written, before it has the name.
+  outerFiles.After(Win32Call::kWrite, 1, [&] { EXPECT_EQ(StepOf(Change(storage_, File(), Filled('i'))), "none"); });
+  std::vector<SettingsFile> seen;
+  GiveUpAtOnce wait;
+  const StoreResult<SettingsUpdate> changed = UpdateSettingsFile(outer, File(), wait, [&](const SettingsFile& now) {
+    seen.push_back(now);
+    return std::optional(Filled('n'));
+  });
+
+  EXPECT_EQ(StepOf(changed), "none");
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_FALSE(seen[0].exists);
+  EXPECT_TRUE(seen[1].exists);
+  EXPECT_EQ(seen[1].bytes, Filled('i'));
+  EXPECT_EQ(Bytes(File()), AsVector(Filled('n')));
+  EXPECT_THAT(Entries(), ElementsAre(kSettingsFileName));
+}
+
 TEST_F(RealFiles, LongPathsAndUnicodeNamesAreMadeSwappedAndRead) {
   std::filesystem::path deep = directory_.path();
   std::string path = directory_.path().string();
