@@ -97,6 +97,9 @@ compare() {
 # documents with either line end.
 "$linux" -C "$scratch/linux" reset >/dev/null
 "$linux" -C "$scratch/linux" -f other.cfg set fgText=1 'outputPath=C:\BBS' bgBox=2 >/dev/null
+# A record holding CR, LF and ^Z bytes (the counts 0x1A0D and 0x0A1A), which
+# a stream in text mode would change or stop at.
+"$linux" -C "$scratch/linux" -f control.cfg set rowsBeforeMore=6669 bulletinsBeforeStop=2586 >/dev/null
 mkdir "$scratch/linux/board"
 "$linux" -C "$scratch/linux/board" reset --recovery >/dev/null
 head -c 10 "$scratch/linux/CHVOX.CFG" >"$scratch/linux/short.cfg"
@@ -105,6 +108,7 @@ sed 's/$/\r/' "$scratch/linux/doc.toml" | sed 's/yellow/cyan/' >"$scratch/linux/
 cp -r "$scratch/linux/." "$scratch/windows/"
 cp "$scratch/linux/crlf.toml" "$scratch/in/crlf.toml"
 cp "$scratch/linux/CHVOX.CFG" "$scratch/in/record"
+cp "$scratch/linux/control.cfg" "$scratch/in/control"
 printf 'fgText = 3\r\nbgBox = 9\r\n' >"$scratch/in/bad-crlf.toml"
 none=/dev/null
 
@@ -127,6 +131,9 @@ compare all $none -f short.cfg get fgDate
 compare all "$scratch/in/record" -f - dump
 compare all "$scratch/in/record" -f - get --json fgText
 compare all "$scratch/in/record" -f - check
+compare all "$scratch/in/control" -f - dump
+compare all "$scratch/in/control" -f - get rowsBeforeMore bulletinsBeforeStop
+compare all $none -f control.cfg dump
 compare all $none -C board check --json
 compare all $none -C board get fgText
 compare all $none diff doc.toml
