@@ -12,7 +12,9 @@
 # for NAME and this process.
 tmux_pane_setup() {
   scratch=$(mktemp -d)
-  socket=$1-$$
+  socket_base=$1-$$
+  socket=$socket_base-0
+  pane_starts=0
   trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
   printf 'set -g status off\nset -g default-terminal tmux-256color\n' >"$scratch/tmux.conf"
 }
@@ -33,10 +35,16 @@ fail() {
 # after the console is given back, and tmux keeps no pane's last picture.
 # Ctrl-C reaches the pane's process group: the shell that waits takes it (a
 # handler, not ignored, so that the program still gets it).
+#
+# Each start has a server of its own: one told to end may still be there when
+# the next one starts, and a client that meets it loses it ("server exited
+# unexpectedly").
 start_in_pane() {
   local columns=$1 rows=$2 dir=$3
   shift 3
   t kill-server 2>/dev/null
+  pane_starts=$((pane_starts + 1))
+  socket=$socket_base-$pane_starts
   rm -f "$scratch/status"
   local line
   # shellcheck disable=SC2016 # expanded by the shell in the pane
