@@ -11,8 +11,10 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "console/file_watch.h"
 #include "console/host.h"
 #include "console/windows/console_host.h"
+#include "settings/windows/settings_watch.h"
 #include "settings/windows/windows_storage.h"
 #include "text/utf16.h"
 #include "win32/error_text.h"
@@ -91,9 +93,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::string& path = std::get_if<EditFile>(&start)->path;  // neither of the others
   ProgramExit end;
   {
+    // Before the load, so that no change between the load and the watch's
+    // start goes unseen; none to be had leaves the screens as they were read.
+    const std::unique_ptr<FileWatch> watch = WatchSettingsFile(path);
     std::string error;
-    // No watch on the file yet: the screens show what was read at the start.
-    const std::unique_ptr<Host> host = windows::OpenConsoleHost(nullptr, error);
+    const std::unique_ptr<Host> host = windows::OpenConsoleHost(watch.get(), error);
     if (!host) {
       WriteWhole(files, StandardStream::kError, "chvoxcfg: " + error + "\n");
       return 1;

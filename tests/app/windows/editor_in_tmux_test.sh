@@ -123,8 +123,10 @@ edit_session() {
   press '~'
   until_true "$name: !~ typed" shows "Press ENTER to continue ...!~▓" || return
   if ((${#ctl_command[@]} > 0)); then
-    (cd "$dir" && "${ctl_command[@]}" -C "büro ☺" set rowsBeforeMore 30 >"$scratch/$name.ctl" 2>&1) ||
-      fail "$name: chvoxctl's set while the editor runs: $(cat "$scratch/$name.ctl")"
+    (cd "$dir" && "${ctl_command[@]}" -C "büro ☺" set rowsBeforeMore=30 "moreMessage=Seen at once" \
+      >"$scratch/$name.ctl" 2>&1) || fail "$name: chvoxctl's set while the editor runs: $(cat "$scratch/$name.ctl")"
+    # The editor's watch on the file: the change shows at once.
+    until_true "$name: the more-message set on disk shown" row_is 10 "Seen at once$(printf '▓%.0s' {1..67})"
   fi
   press Escape
   until_true "$name: back on the menu" row_is 10 "   [ESC] exits and saves" || return
@@ -205,6 +207,8 @@ done
 if [[ $ctl == - ]]; then
   echo "NOTE: no chvoxctl.exe in this build: its change while the editor runs is not tried"
 else
+  [[ $(bytes_at "$saved" 255 13) == "0c$(hex 'Seen at once')" ]] ||
+    fail "chvoxctl's more-message lost by the save: $(bytes_at "$saved" 255 13)"
   [[ $(bytes_at "$saved" 335 2) == 1e00 ]] || fail "chvoxctl's rowsBeforeMore lost by the save: $(bytes_at "$saved" 335 2)"
 fi
 
