@@ -114,8 +114,8 @@ fuzz() {
   ((status == 0)) || cat "$log" >&2
 }
 
-# The Windows build of what is free of platform code, cross-built with
-# mingw-w64; its tests run under wine in a prefix of the tree's own (the
+# The Windows build, both programs and their tests, cross-built with
+# mingw-w64; the tests run under wine in a prefix of the tree's own (the
 # toolchain's emulator). The wine server is started before ctest, with output
 # of its own, since the test that started it would be charged its life; it is
 # stopped after.
@@ -159,6 +159,6 @@ stage 2 lint "clang-format and clang-tidy on the tracked sources" lint
 stage 3 sanitizers "the tests built with ASan and UBSan in build-sanitize/" \
   suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCHVOX_SANITIZE=ON
 stage 4 fuzz "each libFuzzer target for 20 s in build-fuzz/" fuzz
-stage 5 windows "the platform-free libraries' tests cross-built for Windows in build-windows/, run under wine" windows
+stage 5 windows "both programs and their tests cross-built for Windows in build-windows/, run under wine" windows
 echo "test.sh: $total_passed passed, $total_failed failed in $(duration $((SECONDS - start)))"
 ((total_failed == 0))

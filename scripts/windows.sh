@@ -13,10 +13,9 @@
 # relative to the tree (-ffile-prefix-map), and the zip holds its files in a
 # fixed order with fixed modes and no owners or extra times.
 #
-# The build makes what CHVOX_WINDOWS_TARGETS in CMakeLists.txt names. Until the
-# programs are there (they need the Windows console host and the Windows
-# storage), it builds the libraries that are, says which programs are missing
-# and exits 1, making neither programs nor zip.
+# The build makes what CHVOX_WINDOWS_TARGETS in CMakeLists.txt names. Should
+# a program not be among them, it builds the rest, says which programs are
+# missing and exits 1, making neither programs nor zip.
 # JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -60,9 +59,8 @@ for program in "${programs[@]}"; do
   [[ -f $build/$program ]] || missing+=("$program")
 done
 if ((${#missing[@]} > 0)); then
-  echo "windows.sh: built the libraries in CHVOX_WINDOWS_TARGETS in ${build#"$root"/}/;" \
-    "${missing[*]} need the Windows console host and storage, which the Windows build does not have yet:" \
-    "no programs and no zip made" >&2
+  echo "windows.sh: built CHVOX_WINDOWS_TARGETS in ${build#"$root"/}/, but not ${missing[*]}" \
+    "(missing from that list in CMakeLists.txt): no programs and no zip made" >&2
   exit 1
 fi
 for program in "${programs[@]}"; do
