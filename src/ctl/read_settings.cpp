@@ -1,6 +1,5 @@
 #include "ctl/read_settings.h"
 
-#include <cstring>
 #include <ostream>
 
 #include "ctl/input.h"
@@ -26,10 +25,9 @@ Result<SettingsFile> ReadExisting(Context& c) {
                       c.call.FileName() + ": no such settings file" + where +
                           " (chvoxcfg, or chvoxctl set, load or reset, makes it)");
         }
-        if (file.readError != 0) {
+        if (!file.readReason.empty()) {
           return Fail(c.env, Status::kFileError,
-                      Printable(c.call.path) + ": cannot read: " + std::strerror(file.readError) +
-                          InDirectory(c.env, c.call.path));
+                      Printable(c.call.path) + ": cannot read: " + file.readReason + InDirectory(c.env, c.call.path));
         }
         return file;
       });

@@ -1,7 +1,6 @@
 #include "settings/settings_store.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +18,7 @@ constexpr int kNoticeRow = 12;
 // A notice line's room: the screen less a column at either side.
 constexpr size_t kNoticeWidth = 78;
 constexpr std::string_view kQuitLine = " (Ctrl-\\ quits without saving)";
+constexpr std::string_view kNoLockLine = " CHVOX.CFG cannot be locked for the save: trying again each second...";
 
 // What the notice says for each reason, line by line: the first in yellow,
 // the others in grey.
@@ -32,10 +32,12 @@ std::vector<std::string> NoticeFor(const LockWaitReason& why) {
               " Its lock file: " + lockFile + (why.holder.empty() ? "" : " (" + why.holder + ")"),
               " (Remove it if no program is writing; Ctrl-\\ quits without saving)"};
     case LockBlock::kNoLock:
-      return {
-          " CHVOX.CFG cannot be locked for the save: trying again each second...",
-          " The file system has no file locks (" + std::string(std::strerror(why.lockError)) + "), and the lock file",
-          " " + lockFile + " cannot be made (" + std::strerror(why.fileError) + ").", std::string(kQuitLine)};
+      if (why.lockFile.empty())
+        return {std::string(kNoLockLine), " The file system has no file locks (" + why.lockReason + ").",
+                std::string(kQuitLine)};
+      return {std::string(kNoLockLine),
+              " The file system has no file locks (" + why.lockReason + "), and the lock file",
+              " " + lockFile + " cannot be made (" + why.fileReason + ").", std::string(kQuitLine)};
   }
   return {" Another program is writing CHVOX.CFG: waiting to save...", std::string(kQuitLine)};
 }

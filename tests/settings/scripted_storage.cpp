@@ -1,6 +1,7 @@
 #include "settings/scripted_storage.h"
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "settings/store/store_steps.h"
@@ -30,7 +31,12 @@ T Take(std::vector<T>& answers, T otherwise) {
 StoreFailure Failed(const IoStep& step) { return FailureOf(step, EIO, kName); }
 
 SettingsFile Holding(const File& file) {
-  return {.exists = true, .created = false, .bytes = file.bytes, .length = kRecordSize, .size = kRecordSize};
+  return {.exists = true,
+          .created = false,
+          .bytes = file.bytes,
+          .length = kRecordSize,
+          .size = kRecordSize,
+          .readReason = {}};
 }
 
 class ScriptedWait final : public LockWait {
@@ -76,7 +82,8 @@ class ScriptedReadFile final : public FileForReading {
   ScriptedReadFile(ScriptedStorage::Model& model, FilePtr file) : model_(model), file_(std::move(file)) {}
 
   SettingsFile Read() override {
-    if (model_.Step("Read", model_.script.read) == Answer::kFail) return {.exists = true, .readError = EIO};
+    if (model_.Step("Read", model_.script.read) == Answer::kFail)
+      return {.exists = true, .readReason = std::strerror(EIO)};
     return Holding(*file_);
   }
   std::optional<StoreFailure> Close() override {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <span>
 
 #include "settings/store/store_steps.h"
@@ -97,7 +98,7 @@ SettingsFile ReadOnce(FileSystem& files, int fd, uint64_t size) {
   file.length = got < 0 ? 0 : static_cast<size_t>(got);
   if (got < 0) {
     file.bytes = {};
-    file.readError = static_cast<int>(-got);
+    file.readReason = std::strerror(static_cast<int>(-got));
   }
   return file;
 }

@@ -45,7 +45,7 @@ enum class ReadFor : uint8_t { kLoad, kLooking };
 StoreResult<std::optional<Existing>> OpenForOneRead(FileSystem& files, const Target& at, ReadFor reader,
                                                     int& openError);
 // The record as far as it reads, the file `size` bytes long; a read that
-// fails is the file's readError.
+// fails is the file's readReason.
 SettingsFile ReadOnce(FileSystem& files, int fd, uint64_t size);
 
 }  // namespace chvox

@@ -1,6 +1,7 @@
 #include "settings/posix/writers_lock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -17,13 +18,13 @@ LockWaitReason Blocked(const Target& target, const std::string& lockName, int lo
     return {.block = LockBlock::kLockFileHeld,
             .lockFile = Beside(target.where, held->name),
             .holder = held->holder,
-            .lockError = 0,
-            .fileError = 0};
+            .lockReason = {},
+            .fileReason = {}};
   return {.block = LockBlock::kNoLock,
           .lockFile = Beside(target.where, lockName),
           .holder = {},
-          .lockError = lockError,
-          .fileError = std::get<LockFileRefused>(taken).error};
+          .lockReason = std::strerror(lockError),
+          .fileReason = std::strerror(std::get<LockFileRefused>(taken).error)};
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ struct SettingsFile {
   RecordBytes bytes{};   // the file's first bytes, zeros past what was read
   size_t length = 0;     // how many of them were read: kRecordSize for a whole record
   uint64_t size = 0;     // how many bytes the file holds
-  int readError = 0;     // the errno of a read that failed: nothing is known of the record
+  // Why a read failed, in the system's words: nothing is known of the
+  // record. Empty where it read.
+  std::string readReason;
   bool Whole() const { return length == kRecordSize; }
 };
 

@@ -12,7 +12,7 @@ namespace chvox {
 enum class LockBlock {
   kHeld,          // another writer holds the file's lock (flock)
   kLockFileHeld,  // the file system has no locks, and another writer holds the lock file
-  kNoLock,        // the file system has no locks, and the lock file cannot be made
+  kNoLock,        // the file system has no locks, and no lock file can be made
 };
 
 struct LockWaitReason {
@@ -23,8 +23,11 @@ struct LockWaitReason {
   // kLockFileHeld: who holds it as the file says, "process 4711 on alpha";
   // empty when the file says nothing that can be read.
   std::string holder;
-  int lockError = 0;  // kNoLock: the errno of the failed file lock (ENOLCK)
-  int fileError = 0;  // kNoLock: the errno of the failed lock file
+  // kNoLock: why the file lock failed and why the lock file could not be
+  // made, in the system's words. A storage with no lock file to fall back
+  // on leaves `lockFile` and `fileReason` empty.
+  std::string lockReason;
+  std::string fileReason;
 };
 
 // How long a writer pauses between two tries of the lock; a second where no

@@ -23,7 +23,7 @@ using BackupClock = std::function<LocalTime()>;
 // followed as a save follows it, by the link rule for every link on the
 // way); else the file is only opened for reading, and reported missing. A
 // file that is not a regular file is refused. A read that fails is reported
-// in `readError`.
+// in `readReason`.
 StoreResult<SettingsFile> ReadSettingsFile(Storage& storage, const std::string& path, bool create);
 
 // The file as a change would find it, for a dry run that must fail where the

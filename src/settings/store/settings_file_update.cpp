@@ -1,7 +1,6 @@
 // A change of the settings file: writers take turns under the writers' lock,
 // and each reads the file as it is once it holds the lock.
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,11 +30,12 @@ StoreFailure GiveUp(const StoragePlace& place, const LockWaitReason& why) {
     case LockBlock::kNoLock:
       break;
   }
-  return Refusal(steps::kSaveLock,
-                 "the file system has no file locks (" + std::string(std::strerror(why.lockError)) +
-                     "), and this lock file cannot be made (" + std::strerror(why.fileError) + ")" +
-                     std::string(kNothingWritten),
-                 why.lockFile);
+  const std::string noLocks = "the file system has no file locks (" + why.lockReason + ")";
+  if (why.lockFile.empty()) return Refusal(steps::kSaveLock, noLocks + std::string(kNothingWritten), place.Label());
+  return Refusal(
+      steps::kSaveLock,
+      noLocks + ", and this lock file cannot be made (" + why.fileReason + ")" + std::string(kNothingWritten),
+      why.lockFile);
 }
 
 // Takes the writers' lock on the file, waiting as `wait` allows (`waited`

@@ -41,7 +41,7 @@ inline RecordWritten FailedLate(const IoStep& step, int error, std::string_view 
 class FileForReading {
  public:
   virtual ~FileForReading() = default;
-  // The record as far as it reads: a read that fails is in `readError`, with
+  // The record as far as it reads: a read that fails says why in `readReason`, with
   // nothing known of the record. `exists` is set; `created` is the caller's.
   virtual SettingsFile Read() = 0;
   // Closed once read: a close that fails fails the read.

@@ -4,6 +4,7 @@
 
 #include "settings/store/store_steps.h"
 #include "settings/windows/windows_failure.h"
+#include "win32/error_text.h"
 
 namespace chvox {
 namespace {
@@ -101,7 +102,7 @@ SettingsFile ReadOnce(win32::Files& files, win32::Handle handle, uint64_t size) 
   if (const win32::Error error = ReadRecord(files, handle, file.bytes, file.length)) {
     file.bytes = {};
     file.length = 0;
-    file.readError = ErrnoOf(error);
+    file.readReason = win32::ErrorText(error);
   }
   return file;
 }

@@ -52,7 +52,7 @@ enum class ReadFor : uint8_t { kLoad, kLooking };
 StoreResult<std::optional<Existing>> OpenForOneRead(win32::Files& files, const WindowsTarget& at, ReadFor reader,
                                                     win32::Error& openError);
 // The record as far as it reads, the file `size` bytes long; a read that
-// fails is the file's readError.
+// fails is the file's readReason.
 SettingsFile ReadOnce(win32::Files& files, win32::Handle handle, uint64_t size);
 
 }  // namespace chvox

@@ -1,6 +1,5 @@
 #include "settings/windows/windows_failure.h"
 
-#include <cerrno>
 #include <string>
 
 #include "win32/error_text.h"
@@ -51,23 +50,6 @@ bool IsResourceError(win32::Error error) {
       return true;
     default:
       return false;
-  }
-}
-
-int ErrnoOf(win32::Error error) {
-  switch (error) {
-    case win32::kFileNotFound:
-    case win32::kPathNotFound:
-      return ENOENT;
-    case win32::kAccessDenied:
-    case win32::kSharingViolation:
-    case win32::kLockViolation:
-      return EACCES;
-    case win32::kNotEnoughMemory:
-    case win32::kOutOfMemory:
-      return ENOMEM;
-    default:
-      return EIO;
   }
 }
 

@@ -23,8 +23,4 @@ RecordWritten Win32FailedLate(const IoStep& step, win32::Error error, std::strin
 // write in place.
 bool IsResourceError(win32::Error error);
 
-// The errno a read's failure stands for where the store keeps one
-// (SettingsFile::readError): missing, refused, or the disk's trouble.
-int ErrnoOf(win32::Error error);
-
 }  // namespace chvox

@@ -49,7 +49,7 @@ class WindowsFileForChange final : public FileForChange {
   WindowsFileForChange(win32::Files& files, const WindowsTarget& target, Existing old)
       : files_(files), target_(target), old_(std::move(old)) {}
 
-  std::optional<LockWaitReason> TryLock() override { return TryWritersLock(files_, target_, old_); }
+  std::optional<LockWaitReason> TryLock() override { return TryWritersLock(files_, old_); }
   StoreResult<bool> StillNamed() override { return chvox::StillNamed(files_, target_, old_); }
   StoreResult<SettingsFile> Read() override { return ReadExisting(files_, target_, old_); }
   bool OnlyName() const override { return old_.info.links == 1; }

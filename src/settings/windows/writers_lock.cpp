@@ -1,20 +1,19 @@
 #include "settings/windows/writers_lock.h"
 
-#include <cerrno>
-
-#include "settings/windows/windows_failure.h"
+#include "win32/error_text.h"
 
 namespace chvox {
 
-std::optional<LockWaitReason> TryWritersLock(win32::Files& files, const WindowsTarget& target, const Existing& old) {
+std::optional<LockWaitReason> TryWritersLock(win32::Files& files, const Existing& old) {
   const win32::Error error = files.Lock(old.handle.get(), kWritersLockOffset, kWritersLockLength);
   if (error == win32::kNoError) return std::nullopt;
   if (error == win32::kLockViolation) return LockWaitReason{};
+  // There is no lock file to fall back on here.
   return LockWaitReason{.block = LockBlock::kNoLock,
-                        .lockFile = target.where,
+                        .lockFile = {},
                         .holder = {},
-                        .lockError = ErrnoOf(error),
-                        .fileError = ENOTSUP};
+                        .lockReason = win32::ErrorText(error),
+                        .fileReason = {}};
 }
 
 }  // namespace chvox

@@ -20,6 +20,6 @@ inline constexpr uint64_t kWritersLockLength = 1;
 // held; a file system that takes no lock at all (any other failure) as one
 // without locks, waited for as the store waits for it, with no lock file to
 // fall back on.
-std::optional<LockWaitReason> TryWritersLock(win32::Files& files, const WindowsTarget& target, const Existing& old);
+std::optional<LockWaitReason> TryWritersLock(win32::Files& files, const Existing& old);
 
 }  // namespace chvox

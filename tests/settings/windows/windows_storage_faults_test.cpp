@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "settings/store/store_steps.h"
 #include "settings/windows/storage_fixture.h"
 #include "settings/windows/windows_storage.h"
+#include "win32/error_text.h"
 #include "win32/faulty_win32_files.h"
 
 namespace chvox::test {
@@ -148,6 +150,35 @@ TEST_P(ChangeFaultTest, GivesItsStepAndLeavesTheFileAsSaid) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeFaultTest, testing::ValuesIn(kChangeFaults),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The system's words reach what the programs print: a read's reason, and a
+// lock that fails for want of file locks, worded without a lock file as
+// none is made here.
+TEST_F(WindowsStorageTest, FailuresCarryTheSystemsWords) {
+  Write(File(), Filled('o'));
+  FaultyWin32Files reads({Win32Call::kRead, 1, win32::kCrc});
+  WindowsStorage readStorage(reads);
+  const StoreResult<SettingsFile> read = ReadSettingsFile(readStorage, File(), false);
+  ASSERT_TRUE(std::holds_alternative<SettingsFile>(read));
+  EXPECT_TRUE(reads.Fired());
+  EXPECT_EQ(std::get<SettingsFile>(read).readReason, win32::ErrorText(win32::kCrc));
+  EXPECT_EQ(std::get<SettingsFile>(read).length, 0u);
+
+  FaultyWin32Files locks({Win32Call::kLock, 1, win32::kNotSupported});
+  WindowsStorage lockStorage(locks);
+  GiveUpAtOnce wait;
+  const StoreResult<SettingsUpdate> changed =
+      UpdateSettingsFile(lockStorage, File(), wait, [](const SettingsFile&) { return std::optional(Filled('n')); });
+  EXPECT_EQ(wait.reason.block, LockBlock::kNoLock);
+  EXPECT_EQ(wait.reason.lockReason, win32::ErrorText(win32::kNotSupported));
+  EXPECT_EQ(wait.reason.lockFile, "");
+  const std::optional<StoreFailure> failed = FailureIn(changed);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->reason,
+            "the file system has no file locks (" + win32::ErrorText(win32::kNotSupported) + "); nothing was written");
+  EXPECT_EQ(failed->file, File());
+  EXPECT_EQ(Bytes(File()), AsVector(Filled('o')));
+}
 
 // The file missing: the first run's making of it, and a change's.
 struct MakeFault {
