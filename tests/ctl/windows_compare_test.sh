@@ -171,6 +171,11 @@ compare out $none -f missing.cfg check --json
 compare out $none load missing.toml
 compare out $none diff missing.toml
 compare out $none -C nowhere set fgText=1
+# A file where a directory should be is a failure, not a missing file.
+compare out $none -C board/CHVOX.CFG get fgText
+compare out $none -C board/CHVOX.CFG/deeper check
+compare out $none -C board/CHVOX.CFG set fgText=1
+compare out $none -C board/CHVOX.CFG/deeper set fgText=1
 
 if ((failures > 0)); then
   echo "$failures of the comparisons failed" >&2

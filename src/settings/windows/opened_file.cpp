@@ -85,8 +85,11 @@ StoreResult<std::optional<Existing>> OpenForOneRead(win32::Files& files, const W
         return Refusal(open, kNotRegular, at.label);
       return file;
     }
-    // A reading command's missing directory is a missing file, as on POSIX.
-    if (!load && (openError == win32::kFileNotFound || openError == win32::kPathNotFound)) return std::nullopt;
+    // A reading command's missing directory is a missing file, as on POSIX;
+    // a file in a directory's place is not.
+    if (!load &&
+        (openError == win32::kFileNotFound || (openError == win32::kPathNotFound && !FileOnTheWay(files, at.full))))
+      return std::nullopt;
     if (openError != win32::kFileNotFound) return Win32Failure(open, openError, at.label);
     // Missing to open but there now: made at that instant, so opened again.
     // A link that leads nowhere is missing too (the system follows it).

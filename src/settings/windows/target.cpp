@@ -17,7 +17,29 @@ bool LeadsNowhere(win32::Files& files, const std::string& full) {
   return error == win32::kFileNotFound || error == win32::kPathNotFound;
 }
 
+// A directory's name without the separator that ends it, where it is not a
+// root (C:\a\ is asked for as C:\a, C:\ stays as it is): a file's name with
+// a separator after it is no name of the file's.
+std::string WithoutEndSeparator(const std::string& leading) {
+  if (leading.size() < 2) return leading;
+  std::string bare = leading.substr(0, leading.size() - 1);
+  return SplitPath(bare, PathForm::kWindows).name.empty() ? leading : bare;
+}
+
 }  // namespace
+
+bool FileOnTheWay(win32::Files& files, const std::string& full) {
+  std::string directory = WithoutEndSeparator(SplitPath(full, PathForm::kWindows).leading);
+  for (;;) {
+    uint32_t attributes = 0;
+    const win32::Error error = files.Attributes(directory, attributes);
+    if (error == win32::kNoError) return !IsDirectory(attributes);
+    if (error != win32::kFileNotFound && error != win32::kPathNotFound) return false;
+    const PathSplit split = SplitPath(directory, PathForm::kWindows);
+    if (split.name.empty()) return false;  // a root, or nothing left to climb
+    directory = WithoutEndSeparator(split.leading);
+  }
+}
 
 WindowsTarget TargetAsNamed(win32::Files& files, const std::string& path) {
   std::string full;
@@ -35,7 +57,7 @@ StoreResult<WindowsTarget> FindTarget(win32::Files& files, const std::string& pa
   // depth) is 2 there, a file on the way 3.
   uint32_t attributes = 0;
   if (const win32::Error error = files.Attributes(split.leading, attributes)) {
-    const bool missing = error == win32::kFileNotFound || error == win32::kPathNotFound;
+    const bool missing = error == win32::kFileNotFound || (error == win32::kPathNotFound && !FileOnTheWay(files, full));
     return Win32Failure(steps.resolve, missing ? win32::kFileNotFound : error, path);
   }
   if (!IsDirectory(attributes)) return Win32Failure(steps.resolve, win32::kPathNotFound, path);

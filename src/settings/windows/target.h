@@ -38,6 +38,12 @@ inline constexpr std::string_view kADirectory = "a directory";
 // A link at the name stays a link: the save writes through it in place.
 StoreResult<WindowsTarget> FindTarget(win32::Files& files, const std::string& path, const FindSteps& steps);
 
+// Whether a file, not a directory, stands where a directory of the full
+// path `full` should be: Win32 gives "path not found" both for that and for
+// a directory that is missing, which POSIX tells apart (ENOTDIR, ENOENT) and
+// the programs report apart, a failure and a missing file.
+bool FileOnTheWay(win32::Files& files, const std::string& full);
+
 // `path` as it is named, made full, with no checks: a reading command's.
 WindowsTarget TargetAsNamed(win32::Files& files, const std::string& path);
 
