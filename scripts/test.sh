@@ -153,6 +153,20 @@ wine_start() {
   fi
 }
 
+# Some tests run the programs as "nobody" (a file of another user's, a
+# directory it may not write); as root, in a tree below a private directory
+# (mktemp -d's 0700), nobody could not reach them. Those directories get the
+# search bit for others, nothing more, and say so.
+if ((EUID == 0)); then
+  dir=$root
+  while [[ $dir != / ]]; do
+    if [[ $(stat -c %A "$dir") != *x ]]; then
+      chmod o+x "$dir" && echo "test.sh: $dir may now be searched by others, for the tests run as nobody"
+    fi
+    dir=$(dirname "$dir")
+  done
+fi
+
 start=$SECONDS
 stage 1 ctest "Release build and its tests in build/" suite "$root/build" -DCMAKE_BUILD_TYPE=Release
 stage 2 lint "clang-format and clang-tidy on the tracked sources" lint
