@@ -160,7 +160,7 @@ wine_start() {
 if ((EUID == 0)); then
   dir=$root
   while [[ $dir != / ]]; do
-    if [[ $(stat -c %A "$dir") != *x ]]; then
+    if [[ -z $(find "$dir" -maxdepth 0 -perm -o=x) ]]; then
       chmod o+x "$dir" && echo "test.sh: $dir may now be searched by others, for the tests run as nobody"
     fi
     dir=$(dirname "$dir")
